@@ -1,0 +1,86 @@
+// The calculation sheet: the working values behind the main window, the route store and
+// the commands that change them. Each command is named after the window event it serves,
+// does its steps in order, and reports failure by throwing (nav::Exception and its
+// kinds); what it did before the failure stays done.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "nav/nav.h"
+#include "sheet/view.h"
+
+namespace sheet {
+
+// The sheet's own notice, for missing input: "Anna aika!", "Anna matka!".
+class Huomautus : public nav::Exception {
+ public:
+  using nav::Exception::Exception;
+};
+
+// Working values of the sheet (all zero at start). Every navigation value is a float.
+struct Arvot {
+  float LahtoLati = 0, LahtoLongi = 0;
+  float Aika = 0, Matka = 0, Nopeus = 0;
+  float KS = 0, Eksyma = 0, Eranto = 0, Sorto = 0, TS = 0;
+  float VS = 0, VN = 0, VM = 0;
+  float TSRad = 0, VSRad = 0;  // TS and VS in radians
+  float PaikkaLati = 0, PaikkaLongi = 0, EdellinenLati = 0;
+  float KeskiLati = 0;  // scratch of the dead-reckoning step
+  int Rivi = 0;         // index of the last table row, as the commands last set it
+  nav::Pistevali Pv;    // the last course-and-distance computation, inputs and results
+};
+
+class Laskenta {
+ public:
+  explicit Laskenta(View& view);
+
+  // Window creation.
+  void FormCreate();
+
+  // Departure entry.
+  void LahtolatiasChange();
+  void LahtolatiasExit();
+  void LahtolatiminExit();
+  void LahtolonasExit();
+  void LahtolonminExit();
+  void OklahtoClick();
+
+  // Leg entry.
+  void AikaruutuExit();
+  void MatkaruutuExit();
+  void NopeusruutuExit();
+  void KompassiruutuExit();
+  void EksymaruutuExit();
+  void ErantoruutuExit();
+  void SortoruutuExit();
+  void VirsuruutuExit();
+  void VirnoruutuExit();
+  void OkarvotnappiEnter();
+  void OkarvotnappiClick();
+
+  // Calculation run, undo, finish.
+  void LaskenappiClick();
+  void PerunappiClick();
+  void LopetanappiClick();
+
+  // What the printout and the tests read.
+  const View& view() const { return view_; }
+  const Arvot& arvot() const { return a_; }
+  int Rivi() const { return a_.Rivi; }
+  float Paasuunta() const { return a_.Pv.Paasuunta; }
+  float LatiEro() const { return a_.Pv.LatiEro; }
+  float Poikkeama() const { return a_.Pv.Poikkeama; }
+
+  // The route store: index 0 the departure, index i the computed end of leg row i.
+  // An index no command has written reads 0.
+  float PisteLati(int i) const;
+  float PisteLongi(int i) const;
+
+ private:
+  View& view_;
+  Arvot a_;
+  std::vector<float> pisteLati_, pisteLongi_;
+};
+
+}  // namespace sheet
