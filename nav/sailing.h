@@ -35,8 +35,8 @@ void EtappiLasku(Etappi& e);
 struct Pistevali {
   float MistaLati = 0, MistaLongi = 0;  // in: the position measured from
   float MihinLati = 0, MihinLongi = 0;  // in: the position measured to
-  float LatiEro = 0;    // out: difference of latitude, degrees, north positive
-  float LongiEro = 0;   // out: difference of longitude, wrapped by at most one turn
+  float LatiEro = 0;                    // out: difference of latitude, degrees, north positive
+  float LongiEro = 0;                   // out: difference of longitude, wrapped by at most one turn
   float Poikkeama = 0;  // out: departure (east-west) as an arc in degrees, east positive
   float Paasuunta = 0;  // out: course, degrees; 0..360 for longitudes in range
 };
