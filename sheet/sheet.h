@@ -78,6 +78,19 @@ class Laskenta {
   float PisteLongi(int i) const;
 
  private:
+  nav::Extended Lue(Field f) const;  // the field's text as a number
+  void Kytke(Command c, bool on);
+  // Writes index i of the route store, growing it as needed.
+  void TalletaPiste(int i, float lati, float longi);
+  // The dead-reckoning step on the working values.
+  void LaskeEtappi();
+  // Course and distance between two positions into Pv.
+  void LaskePistevali(float mistaLati, float mistaLongi, float mihinLati, float mihinLongi);
+  // Exit check of a leg field: over the limit resets the text to "0"; keeps the value.
+  void RajaTarkistus(Field f, nav::Extended raja, float& arvo);
+  // Exit check of a departure minutes field.
+  void MinuuttiTarkistus(Field minuutit, Field asteet, nav::Extended asteRaja);
+
   View& view_;
   Arvot a_;
   std::vector<float> pisteLati_, pisteLongi_;
