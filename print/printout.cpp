@@ -1,0 +1,96 @@
+#include "print/printout.h"
+
+#include "nav/nav.h"
+#include "print/errors.h"
+#include "print/textdevice.h"
+
+namespace print {
+namespace {
+
+bool printing = false;
+
+// Marks the print command's job as running for as long as it lives.
+class JobMark {
+ public:
+  JobMark() { printing = true; }
+  ~JobMark() { printing = false; }
+  JobMark(const JobMark&) = delete;
+  JobMark& operator=(const JobMark&) = delete;
+};
+
+void InOutCheck(TextDevice& device) {
+  if (const int status = device.ioResult(); status != kIoOk) throw EInOutError(status);
+}
+
+}  // namespace
+
+Tuloste Tilannekuva(const sheet::Laskenta& laskenta) {
+  const sheet::View& view = laskenta.view();
+  Tuloste t;
+  const int rows = view.rowCount();
+  t.rivit.resize(static_cast<std::size_t>(rows > 0 ? rows : 0));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < sheet::kColumns; ++c) {
+      t.rivit[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = view.cell(c, r);
+    }
+  }
+  t.yhteenveto = "Pistevälin 0 - " + nav::IntTeksti(laskenta.Rivi()) +
+                 "  Pääsuunta = " + nav::SuuntaTeksti(laskenta.Paasuunta()) +
+                 " Päämatka = " + nav::MatkaTeksti(laskenta.Poikkeama(), laskenta.LatiEro()) + " M";
+  return t;
+}
+
+std::vector<std::string> Kirjoitukset(const Tuloste& tuloste) {
+  const std::string lineEnd = "\r\n";
+  std::vector<std::string> w;
+  // Four line feeds, each a write of its own.
+  for (int i = 0; i < 4; ++i) w.emplace_back("\n");
+  // The title line, tested once with its line end.
+  w.push_back(std::string("\tRUVELO  ") + kTekijamerkki + lineEnd);
+  // The headings as one write, then the line end.
+  std::string headings;
+  for (const char* otsikko : kOtsikot) headings += std::string("\t") + otsikko;
+  w.push_back(headings);
+  w.push_back(lineEnd);
+  // Every row, a write per cell, then the line end.
+  for (const auto& rivi : tuloste.rivit) {
+    for (const std::string& solu : rivi) w.push_back("\t" + solu);
+    w.push_back(lineEnd);
+  }
+  // The summary, without a line end.
+  w.push_back("\t" + tuloste.yhteenveto);
+  return w;
+}
+
+bool PrintingInProgress() {
+  return printing;
+}
+
+void Tulosta(const Tuloste& tuloste, PrintSystem& system) {
+  if (!system.chooseInDialog()) return;
+  if (printing) throw EPrinter("Printing in progress");
+  Canvas* canvas = system.beginJob();
+  if (!canvas) throw EPrinter("Printer selected is not valid");
+  JobMark mark;
+
+  TextDevice device;
+  device.open(*canvas);
+  InOutCheck(device);
+  try {
+    canvas->setFont("Times New Roman", 12);
+    for (const std::string& kirjoitus : Kirjoitukset(tuloste)) {
+      device.write(kirjoitus);
+      InOutCheck(device);
+    }
+  } catch (...) {
+    // The pages drawn so far are still printed; the failure that stopped the printout is
+    // the one reported.
+    device.close();
+    device.ioResult();
+    throw;
+  }
+  device.close();
+  InOutCheck(device);
+}
+
+}  // namespace print

@@ -1,0 +1,60 @@
+// The printed calculation without any toolkit: what it shows of the sheet, the characters it
+// writes, and the print command's steps over an abstract print system.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "print/canvas.h"
+#include "sheet/sheet.h"
+
+namespace print {
+
+// Column headings of the printout (the window's differ in four columns).
+inline constexpr std::array<const char*, sheet::kColumns> kOtsikot = {
+    "aika", "matka", "KS",        "eks",       "er.", "so",  "TS",  "VS",
+    "VN",   "VM",    "Latitudi ", "Longitudi", "N:o", "SPS", "MPS", "NPS"};
+
+// The mark that follows "RUVELO" and two blanks in the title line.
+inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
+
+// The sheet as one printout shows it, taken at one moment: the cell texts of every row of
+// the leg table and the summary text (the overall course and distance).
+struct Tuloste {
+  std::vector<std::array<std::string, sheet::kColumns>> rivit;
+  std::string yhteenveto;
+
+  bool operator==(const Tuloste&) const = default;
+};
+
+// Takes the printout's picture of the sheet: the table's rows, Rivi, Paasuunta, LatiEro and
+// Poikkeama as they are now, in the current decimal separator.
+Tuloste Tilannekuva(const sheet::Laskenta& laskenta);
+
+// The writes of the printout in order; the device's I/O status is tested after each. Their
+// concatenation is the document's character stream.
+std::vector<std::string> Kirjoitukset(const Tuloste& tuloste);
+
+// What the print command needs of the platform's printing.
+class PrintSystem {
+ public:
+  virtual ~PrintSystem() = default;
+  // The print dialog: the choice of printer, its properties and the number of copies.
+  // True when the user confirmed; the choice then applies to the next job.
+  virtual bool chooseInDialog() = 0;
+  // Starts a job on the chosen printer and gives its canvas, or nullptr when the printer
+  // cannot be opened for drawing (then no job exists). The canvas lives until the next
+  // job starts or the print system goes away.
+  virtual Canvas* beginJob() = 0;
+};
+
+// The print command: dialog, job, font, the writes of the printout, close. Throws EPrinter
+// ("Printing in progress" while another job runs, "Printer selected is not valid") and
+// EInOutError (a failed I/O status). Once a job has started it is always ended.
+void Tulosta(const Tuloste& tuloste, PrintSystem& system);
+
+// True while a job of the print command is being laid out or handed to the printer.
+bool PrintingInProgress();
+
+}  // namespace print

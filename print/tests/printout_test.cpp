@@ -1,0 +1,252 @@
+// The printout's character stream and the print command's steps over a print system of
+// fake canvases.
+#include "print/printout.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "fake_canvas.h"
+#include "print/errors.h"
+#include "route.h"
+
+namespace print::testing {
+namespace {
+
+using Draws = std::vector<Draw>;
+
+std::string Stream(const Tuloste& t) {
+  const std::vector<std::string> w = Kirjoitukset(t);
+  return std::accumulate(w.begin(), w.end(), std::string());
+}
+
+// Every job starts on a fresh canvas of the given size.
+class FakeSystem : public PrintSystem {
+ public:
+  explicit FakeSystem(int width = 2000, int height = 10000) : width_(width), height_(height) {}
+
+  bool chooseInDialog() override {
+    ++dialogs;
+    return confirm;
+  }
+  Canvas* beginJob() override {
+    if (!valid) return nullptr;
+    jobs.push_back(std::make_unique<FakeCanvas>(width_, height_));
+    if (prepare) prepare(*jobs.back());
+    return jobs.back().get();
+  }
+  FakeCanvas& job(std::size_t i = 0) { return *jobs.at(i); }
+
+  bool confirm = true;
+  bool valid = true;
+  int dialogs = 0;
+  std::function<void(FakeCanvas&)> prepare;
+  std::vector<std::unique_ptr<FakeCanvas>> jobs;
+
+ private:
+  int width_, height_;
+};
+
+// Runs f, expecting it to throw E with the given message.
+template <typename E, typename F>
+void ExpectThrows(F&& f, const std::string& message) {
+  try {
+    f();
+    ADD_FAILURE() << "expected a failure: " << message;
+  } catch (const E& e) {
+    EXPECT_EQ(e.what(), message);
+  } catch (const std::exception& e) {
+    ADD_FAILURE() << "wrong kind of failure: " << e.what();
+  }
+}
+
+TEST(Stream, DepartureOnlyCalculation) {
+  Reitti r;
+  r.Lahto("60", "00,0", "N", "025", "00,0", "E");
+  r.LaskeJaLopeta();
+  EXPECT_EQ(Stream(Tilannekuva(r.laskenta)),
+            "\n\n\n\n"
+            "\tRUVELO  (c) RUVELO-kehitystiimi\r\n"
+            "\taika\tmatka\tKS\teks\ter.\tso\tTS\tVS\tVN\tVM\tLatitudi \tLongitudi\tN:o\tSPS\tMPS"
+            "\tNPS\r\n"
+            "\t\t\t\t\t\t\t\t\t\t\tN60°0,0'\tE25°0,0'\t0\t\t\t\r\n"
+            "\tPistevälin 0 - 0  Pääsuunta = 90,0° Päämatka = 0,0 M");
+}
+
+TEST(Stream, EveryRowOfTheTableInOrderThenTheSummary) {
+  Reitti r;
+  r.Lahto("60", "00,0", "N", "025", "00,0", "E");
+  r.Lisaa({.aika = "0100", .matka = "10,0"});
+  r.Lisaa({.aika = "0130", .matka = "12,5", .ks = "090", .vs = "180", .vn = "2,0"});
+  r.LaskeJaLopeta();
+  std::string rows;
+  for (int row = 0; row < r.view.rowCount(); ++row) {
+    for (int c = 0; c < sheet::kColumns; ++c) rows += "\t" + r.view.cell(c, row);
+    rows += "\r\n";
+  }
+  const std::string stream = Stream(Tilannekuva(r.laskenta));
+  const std::string head = "\tNPS\r\n";
+  const auto rowsAt = stream.find(head) + head.size();
+  EXPECT_EQ(stream.substr(rowsAt, rows.size()), rows);
+  EXPECT_EQ(stream.substr(rowsAt + rows.size()), "\t" + r.view.status());
+  EXPECT_EQ(r.view.status().rfind("Pistevälin 0 - 2  Pääsuunta = ", 0), 0u);
+}
+
+TEST(Stream, SummaryFollowsTheDecimalSeparatorWhenTheCommandStarts) {
+  Reitti r;
+  r.Lahto("60", "00,0", "N", "025", "00,0", "E");
+  r.Lisaa({.aika = "0100", .matka = "10,0"});
+  r.LaskeJaLopeta();
+  nav::SetDecimalSeparator('.');
+  const Tuloste t = Tilannekuva(r.laskenta);
+  nav::SetDecimalSeparator(',');
+  EXPECT_EQ(t.yhteenveto, "Pistevälin 0 - 1  Pääsuunta = 0.0° Päämatka = 10.0 M");
+}
+
+TEST(Command, PrintsTheCalculationAndChangesNothing) {
+  Reitti r;
+  r.Valmis(3);
+  const Ikkuna before = r.Nakyma();
+  FakeSystem system;
+  Tulosta(Tilannekuva(r.laskenta), system);
+  EXPECT_EQ(r.Nakyma(), before);
+
+  ASSERT_EQ(system.jobs.size(), 1u);
+  FakeCanvas& job = system.job();
+  EXPECT_EQ(job.font, "Times New Roman");
+  EXPECT_EQ(job.fontPoints, 12);
+  EXPECT_EQ(job.measuredWithoutFont, 0);
+  EXPECT_EQ(job.ends, 1);
+  EXPECT_FALSE(PrintingInProgress());
+  // The title four character heights down, at the first tab stop; the headings below it.
+  ASSERT_GE(job.draws.size(), 3u);
+  EXPECT_EQ(job.draws[0], (Draw{0, 40, 80, "RUVELO  (c) RUVELO-kehitystiimi"}));
+  EXPECT_EQ(job.draws[1], (Draw{0, 40, 102, "aika"}));
+  EXPECT_EQ(job.draws[2], (Draw{0, 80, 102, "matka"}));
+  // The summary is the last thing printed, on the line after the last row.
+  const Draw& last = job.draws.back();
+  EXPECT_EQ(last.text, r.view.status());
+  EXPECT_EQ(last.x, 40);
+  EXPECT_EQ(last.y, job.draws[job.draws.size() - 2].y + 22);
+}
+
+TEST(Command, CancelPrintsNothingAndChangesNothing) {
+  Reitti r;
+  r.Valmis(2);
+  const Ikkuna before = r.Nakyma();
+  FakeSystem system;
+  system.confirm = false;
+  Tulosta(Tilannekuva(r.laskenta), system);
+  EXPECT_EQ(system.dialogs, 1);
+  EXPECT_TRUE(system.jobs.empty());
+  EXPECT_EQ(r.Nakyma(), before);
+}
+
+TEST(Command, PrintingTwiceGivesIdenticalDocuments) {
+  Reitti r;
+  r.Valmis(20);
+  FakeSystem system(300, 400);  // several pages
+  Tulosta(Tilannekuva(r.laskenta), system);
+  Tulosta(Tilannekuva(r.laskenta), system);
+  ASSERT_EQ(system.jobs.size(), 2u);
+  EXPECT_GT(system.job(0).page, 1);
+  EXPECT_EQ(system.job(0).draws, system.job(1).draws);
+}
+
+TEST(Command, DocumentShowsTheSheetAsItWasWhenTheCommandStarted) {
+  Reitti r;
+  r.Valmis(20);
+  FakeSystem quiet(300, 400);
+  Tulosta(Tilannekuva(r.laskenta), quiet);
+
+  // While pages are handed over, the window stays responsive and its commands run.
+  FakeSystem busy(300, 400);
+  busy.prepare = [&r](FakeCanvas& job) {
+    job.onNewPage = [&r] {
+      r.laskenta.PerunappiClick();
+      r.Lisaa({.aika = "0200", .matka = "99,9"});
+      return true;
+    };
+  };
+  Tulosta(Tilannekuva(r.laskenta), busy);
+  EXPECT_EQ(busy.job().draws, quiet.job().draws);
+}
+
+TEST(Command, NewCommandDuringAJobGetsPrintingInProgress) {
+  struct Case {
+    const char* name;
+    int legs;
+    bool atEnd;
+  } cases[] = {{"while a page is handed over", 20, false}, {"while the job ends", 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reitti r;
+    r.Valmis(c.legs);
+    FakeSystem second;
+    bool ran = false;
+    FakeSystem first(300, 400);
+    first.prepare = [&](FakeCanvas& job) {
+      std::function<bool()> nested = [&] {
+        if (!ran) {
+          ran = true;
+          EXPECT_TRUE(PrintingInProgress());
+          ExpectThrows<EPrinter>([&] { Tulosta(Tilannekuva(r.laskenta), second); },
+                                 "Printing in progress");
+        }
+        return true;
+      };
+      (c.atEnd ? job.onEnd : job.onNewPage) = nested;
+    };
+    Tulosta(Tilannekuva(r.laskenta), first);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(second.dialogs, 1);  // the dialog was shown and confirmed, then refused
+    EXPECT_TRUE(second.jobs.empty());
+    EXPECT_EQ(first.job().ends, 1);  // the first job ran to its end
+    EXPECT_FALSE(PrintingInProgress());
+    // Afterwards printing works again.
+    Tulosta(Tilannekuva(r.laskenta), second);
+    EXPECT_EQ(second.jobs.size(), 1u);
+  }
+}
+
+TEST(Command, PrinterThatCannotBeOpened) {
+  Reitti r;
+  r.Valmis(1);
+  FakeSystem system;
+  system.valid = false;
+  ExpectThrows<EPrinter>([&] { Tulosta(Tilannekuva(r.laskenta), system); },
+                         "Printer selected is not valid");
+  EXPECT_FALSE(PrintingInProgress());
+}
+
+TEST(Command, FailedPageStopsThePrintoutAndTheJobIsStillEnded) {
+  Reitti r;
+  r.Valmis(20);
+  const Ikkuna before = r.Nakyma();
+  FakeSystem system(300, 400);
+  system.prepare = [](FakeCanvas& job) { job.onNewPage = [] { return false; }; };
+  ExpectThrows<EInOutError>([&] { Tulosta(Tilannekuva(r.laskenta), system); }, "I/O error 101");
+  FakeCanvas& job = system.job();
+  EXPECT_EQ(job.ends, 1);
+  EXPECT_EQ(job.page, 1);  // nothing written after the failed page
+  EXPECT_FALSE(job.draws.empty());
+  EXPECT_NE(job.draws.back().text, r.view.status());
+  EXPECT_EQ(r.Nakyma(), before);
+  EXPECT_FALSE(PrintingInProgress());
+}
+
+TEST(Command, FailedJobEndIsReported) {
+  Reitti r;
+  r.Valmis(1);
+  FakeSystem system;
+  system.prepare = [](FakeCanvas& job) { job.onEnd = [] { return false; }; };
+  ExpectThrows<EInOutError>([&] { Tulosta(Tilannekuva(r.laskenta), system); }, "I/O error 101");
+  EXPECT_EQ(system.job().ends, 1);
+  EXPECT_EQ(system.job().draws.back().text, r.view.status());
+}
+
+}  // namespace
+}  // namespace print::testing
