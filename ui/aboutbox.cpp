@@ -1,0 +1,113 @@
+#include "ui/aboutbox.h"
+
+#include <qdrawutil.h>
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include "ui/kuvat.h"
+#include "ui/sovellus.h"
+
+namespace {
+
+// A panel with a lowered outer and a raised inner bevel.
+class Kaksoisreuna : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    qDrawShadePanel(&p, rect(), palette(), true, 1);
+    qDrawShadePanel(&p, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
+  }
+};
+
+}  // namespace
+
+AboutBox::AboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+  const double s = LomakkeenSkaala();
+  auto S = [s](int px) { return qRound(px * s); };
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("Ohjelma"));
+  setFont(LomakkeenFontti());
+  setFixedSize(S(249), S(172));
+
+  auto* paneeli = new Kaksoisreuna(this);
+  paneeli->setObjectName(QStringLiteral("Panel1"));
+  paneeli->setGeometry(S(8), S(8), S(233), S(121));
+
+  auto* kuva = new QLabel(paneeli);
+  kuva->setObjectName(QStringLiteral("ProgramIcon"));
+  kuva->setPixmap(QPixmap::fromImage(LaivanKuva()));
+  kuva->setScaledContents(true);
+  kuva->setGeometry(S(8), S(8), S(73), S(73));
+
+  auto teksti = [&](const char* nimi, const QString& t, int x, int y) {
+    auto* l = new QLabel(t, paneeli);
+    l->setObjectName(QString::fromLatin1(nimi));
+    l->setTextFormat(Qt::PlainText);
+    l->move(S(x), S(y));
+    l->adjustSize();
+    return l;
+  };
+  teksti("ProductName", QStringLiteral("RUVELO"), 88, 16);
+  teksti("Version", QStringLiteral("Versio 1.0.0.0"), 88, 40);
+  teksti("Tekijateksti", QStringLiteral("Tekijät:"), 23, 96);
+  QLabel* tekijat = teksti("Label1", QString(), 80, 92);
+  QFont kasiala = font();
+  kasiala.setFamilies({QStringLiteral("Dom Casual"), QStringLiteral("Comic Sans MS"),
+                       QStringLiteral("URW Chancery L"), QStringLiteral("Z003")});
+  kasiala.setStyleHint(QFont::Cursive);
+  kasiala.setPointSize(12);
+  kasiala.setItalic(true);
+  tekijat->setFont(kasiala);
+  QPalette sininen = tekijat->palette();
+  sininen.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  tekijat->setPalette(sininen);
+  tekijat->setText(QStringLiteral("RUVELO-ryhmä"));
+  tekijat->adjustSize();
+
+  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  ok->setObjectName(QStringLiteral("OKButton"));
+  ok->setGeometry(S(87), S(140), S(75), S(25));
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  ok->setFocus();
+}
+
+void AboutBox::reject() {
+  done(2);
+}
+
+void AboutBox::setVisible(bool visible) {
+  if (visible && !naytetty_) {
+    // Centred on the screen the first time; afterwards where the user left it.
+    naytetty_ = true;
+    if (const QScreen* ruutu = screen()) {
+      const QRect r = ruutu->geometry();
+      const QSize ulko = frameGeometry().size();
+      move(r.x() + qMax(0, (r.width() - ulko.width()) / 2),
+           r.y() + qMax(0, (r.height() - ulko.height()) / 2));
+    }
+  }
+  QDialog::setVisible(visible);
+  if (visible) {
+    if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
+  }
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* e) {
+  // The window has no cancel button: Escape does nothing.
+  if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+    e->accept();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,23 @@
+// The About window: the program's name and version beside a picture of a sailing ship.
+#pragma once
+
+#include <QDialog>
+
+class QKeyEvent;
+
+class AboutBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AboutBox(QWidget* parent = nullptr);
+
+  // The close box closes it with the cancel result (2); the OK button with 1.
+  void reject() override;
+  void setVisible(bool visible) override;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+
+ private:
+  bool naytetty_ = false;  // shown once: later it opens where the user left it
+};

@@ -1,0 +1,458 @@
+#include "ui/paalomake.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+#include "print/printcommand.h"
+#include "sheet/sheet.h"
+#include "ui/aboutbox.h"
+#include "ui/kuvat.h"
+#include "ui/maskedit.h"
+#include "ui/ohjelomake.h"
+#include "ui/sovellus.h"
+
+namespace {
+
+using sheet::Command;
+using sheet::Field;
+using Kind = Dispatcher::Kind;
+
+// The window's client area below the menu, where the panel lies at the top, the leg table
+// below it and the status bar at the bottom. The panel follows the width; the table keeps
+// its place and size.
+class Keskusta : public QWidget {
+ public:
+  using QWidget::QWidget;
+  QWidget* paneeli = nullptr;
+  int paneelinKorkeus = 0;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (paneeli) paneeli->resize(width(), paneelinKorkeus);
+  }
+};
+
+// The hemisphere lists' items are 13 pixels high (scaled).
+class RivinKorkeus : public QStyledItemDelegate {
+ public:
+  RivinKorkeus(int korkeus, QObject* parent) : QStyledItemDelegate(parent), korkeus_(korkeus) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), korkeus_};
+  }
+
+ private:
+  int korkeus_;
+};
+
+// Column widths of the leg table, columns 0 to 15.
+constexpr int kSarakeleveys[sheet::kColumns] = {36, 40, 40, 37, 37, 38, 38, 36,
+                                                36, 35, 63, 65, 25, 39, 38, 39};
+
+struct Otsikko {
+  const char* nimi;
+  int vasen;
+  const char* teksti;
+  bool punainen;  // maroon rather than the window text colour
+};
+
+// The column headings above the leg table, at top 165.
+constexpr Otsikko kSarakeotsikot[sheet::kColumns] = {
+    {"Label18", 8, "aika", false},       {"Label19", 42, "matka", false},
+    {"Label20", 92, "KS", false},        {"Label21", 128, "eks.", false},
+    {"Label22", 159, "eranto", false},   {"Label23", 200, "sorto", false},
+    {"Label24", 246, "TS", false},       {"Label25", 285, "VS", false},
+    {"Label26", 318, "VN", false},       {"Label27", 356, "VM", false},
+    {"Label28", 392, "Latitudi", false}, {"Label29", 456, "Longitudi", false},
+    {"Label12", 518, "N:o", false},      {"Label1", 546, "SPS", true},
+    {"Label11", 586, "MPS", true},       {"Label13", 626, "NPS", true}};
+
+// The labels above the leg fields, at top 53.
+constexpr Otsikko kKenttaotsikot[] = {
+    {"Label2", 226, "Aika", false},  {"Label3", 256, "Matka", false},
+    {"Label4", 294, "nop.", false},  {"Label5", 328, "KS", false},
+    {"Label6", 358, "eks.", false},  {"Label7", 384, "eranto", false},
+    {"Label8", 422, "sorto", false}, {"Label9", 456, "VS", false},
+    {"Label10", 488, "VN", false}};
+
+// A masked field of the panel: name, mask, left, top, width, start text, tool tip.
+struct Kentta {
+  Field kentta;
+  const char* nimi;
+  const char* maski;
+  int vasen, yla, leveys;
+  const char* alku;
+  const char* vihje;
+};
+
+}  // namespace
+
+Paalomake::Paalomake(QWidget* parent) : QMainWindow(parent) {
+  skaala_ = LomakkeenSkaala();
+  rakenna();
+}
+
+Paalomake::~Paalomake() = default;
+
+int Paalomake::S(int px) const {
+  return qRound(px * skaala_);
+}
+
+void Paalomake::rakenna() {
+  setObjectName(QStringLiteral("Paalomake"));
+  setWindowTitle(QStringLiteral("Ruvelo"));
+  setWindowIcon(OhjelmanKuvake());
+  const QFont fontti = LomakkeenFontti();
+  setFont(fontti);
+  QFont lihava = fontti;
+  lihava.setBold(true);
+
+  ohjain_ = std::make_unique<Dispatcher>(this);
+  ohjain_->setCaption(SovelluksenOtsikko(QCoreApplication::applicationFilePath()));
+
+  // Menu bar and status bar keep the system's fonts.
+  menuBar()->setFont(QApplication::font(menuBar()));
+  statusBar()->setFont(QApplication::font(statusBar()));
+
+  auto* keskusta = new Keskusta(this);
+  keskusta->setObjectName(QStringLiteral("Asiakasalue"));
+  setCentralWidget(keskusta);
+
+  auto* paneeli = new QFrame(keskusta);
+  paneeli->setObjectName(QStringLiteral("Panel1"));
+  paneeli->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  paneeli->setLineWidth(1);
+  paneeli->setGeometry(0, 0, S(681), S(185));
+  keskusta->paneeli = paneeli;
+  keskusta->paneelinKorkeus = S(185);
+
+  // Frames, below everything else and transparent to the mouse.
+  auto kehys = [&](const char* nimi, int x, int y, int w, int h, int tyyli) {
+    auto* f = new QFrame(paneeli);
+    f->setObjectName(QString::fromLatin1(nimi));
+    f->setFrameStyle(tyyli);
+    f->setLineWidth(1);
+    f->setGeometry(S(x), S(y), S(w), S(h));
+    f->setAttribute(Qt::WA_TransparentForMouseEvents);
+  };
+  kehys("Bevel1", 8, 45, 201, 100, QFrame::Box | QFrame::Sunken);
+  kehys("Bevel2", 216, 45, 377, 50, QFrame::Panel | QFrame::Sunken);
+  kehys("Bevel3", 248, 104, 225, 41, QFrame::Panel | QFrame::Sunken);
+
+  // Labels, sized to their text, never focused.
+  auto otsikko = [&](const char* nimi, int x, int y, const QString& teksti, const QFont& f,
+                     const QColor& vari) {
+    auto* l = new QLabel(teksti, paneeli);
+    l->setObjectName(QString::fromLatin1(nimi));
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, vari);
+    l->setPalette(p);
+    l->move(S(x), S(y));
+    l->adjustSize();
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return l;
+  };
+  const QColor tekstiVari = palette().color(QPalette::WindowText);
+  QFont paaotsikko = lihava;
+  paaotsikko.setPointSize(10);
+  otsikko("Paaotsikko", 288, 9, QStringLiteral("RUVELO"), paaotsikko, QColor(0, 0, 128));
+  otsikko("Lahtootsikko", 8, 29, QStringLiteral("Lähtöpaikka"), lihava, tekstiVari);
+  otsikko("Latiotsikko", 24, 53, QStringLiteral("Latitudi"), fontti, tekstiVari);
+  otsikko("Longiotsikko", 128, 53, QStringLiteral("Longitudi"), fontti, tekstiVari);
+  for (const Otsikko& o : kKenttaotsikot)
+    otsikko(o.nimi, o.vasen, 53, QString::fromUtf8(o.teksti), fontti, tekstiVari);
+  for (const Otsikko& o : kSarakeotsikot)
+    otsikko(o.nimi, o.vasen, 165, QString::fromUtf8(o.teksti), lihava,
+            o.punainen ? QColor(128, 0, 0) : tekstiVari);
+
+  // The controls, in tab order.
+  auto maski = [&](const Kentta& k) {
+    auto* m = new MaskEdit(QString::fromLatin1(k.maski), paneeli);
+    m->setObjectName(QString::fromLatin1(k.nimi));
+    m->setGeometry(S(k.vasen), S(k.yla), S(k.leveys), S(21));
+    // The fields are as narrow as their digits: the text may use the whole width inside
+    // the frame.
+    m->setTextMargins(-2, 0, -2, 0);
+    m->setMaskText(QString::fromLatin1(k.alku));
+    if (k.vihje) {
+      m->setToolTip(QString::fromUtf8(k.vihje));
+      m->setToolTipDuration(2500);
+    }
+    ohjaimet_.maskit[static_cast<int>(k.kentta)] = m;
+    return m;
+  };
+  auto* listatyyli = new KapeaLista(S(13));
+  listatyyli->setParent(this);
+  auto lista = [&](const char* nimi, int x, const QStringList& kohdat) {
+    auto* c = new QComboBox(paneeli);
+    c->setStyle(listatyyli);
+    c->setObjectName(QString::fromLatin1(nimi));
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->addItems(kohdat);
+    c->setItemDelegate(new RivinKorkeus(S(13), c));
+    c->setCurrentIndex(-1);
+    c->setGeometry(S(x), S(69), S(33), S(21));
+    return c;
+  };
+  auto nappi = [&](const char* nimi, const QString& teksti, int x, int y, int w,
+                   const char* vihje) {
+    auto* b = new QPushButton(teksti, paneeli);
+    b->setObjectName(QString::fromLatin1(nimi));
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setAutoDefault(false);
+    b->setGeometry(S(x), S(y), S(w), S(25));
+    if (vihje) {
+      b->setToolTip(QString::fromUtf8(vihje));
+      b->setToolTipDuration(2500);
+    }
+    return b;
+  };
+
+  MaskEdit* lahtolatias =
+      maski({Field::Lahtolatias, "Lahtolatias", "99;1; ", 16, 69, 25, "00", nullptr});
+  MaskEdit* lahtolatimin =
+      maski({Field::Lahtolatimin, "Lahtolatimin", "99,9;1; ", 40, 69, 33, "00,0", nullptr});
+  QComboBox* latiBox = lista("LatiBox", 72, {QStringLiteral("N"), QStringLiteral("S")});
+  MaskEdit* lahtolonas =
+      maski({Field::Lahtolonas, "Lahtolonas", "999;1; ", 112, 69, 25, "000", nullptr});
+  MaskEdit* lahtolonmin =
+      maski({Field::Lahtolonmin, "Lahtolonmin", "99,9;1; ", 136, 69, 33, "00,0", nullptr});
+  QComboBox* longiBox = lista("LongiBox", 168, {QStringLiteral("E"), QStringLiteral("W")});
+  QPushButton* oklahto = nappi("Oklahto", QStringLiteral("OK"), 72, 101, 65, "Hyväksy lähtöpaikka");
+  MaskEdit* aikaruutu = maski(
+      {Field::Aikaruutu, "Aikaruutu", "99:99;0; ", 224, 69, 33, "0000", "Tunnit ja minuutit"});
+  MaskEdit* matkaruutu =
+      maski({Field::Matkaruutu, "Matkaruutu", "99,9;1; ", 256, 69, 33, "00,0", nullptr});
+  auto* nopeusruutu = new QLineEdit(QStringLiteral("0,0"), paneeli);
+  nopeusruutu->setObjectName(QStringLiteral("Nopeusruutu"));
+  nopeusruutu->setReadOnly(true);
+  nopeusruutu->setGeometry(S(288), S(69), S(33), S(21));
+  nopeusruutu->setTextMargins(-2, 0, -2, 0);
+  nopeusruutu->setToolTip(QStringLiteral("Arvoa ei anneta"));
+  nopeusruutu->setToolTipDuration(2500);
+  MaskEdit* kompassiruutu =
+      maski({Field::Kompassiruutu, "Kompassiruutu", "999;1; ", 320, 69, 33, "0", nullptr});
+  MaskEdit* eksymaruutu =
+      maski({Field::Eksymaruutu, "Eksymaruutu", "#99;1; ", 352, 69, 33, "0", nullptr});
+  MaskEdit* erantoruutu =
+      maski({Field::Erantoruutu, "Erantoruutu", "#99;1; ", 384, 69, 33, "0", nullptr});
+  MaskEdit* sortoruutu =
+      maski({Field::Sortoruutu, "Sortoruutu", "#99;1; ", 416, 69, 33, "0", nullptr});
+  MaskEdit* virsuruutu =
+      maski({Field::Virsuruutu, "Virsuruutu", "999;1; ", 448, 69, 33, "0", nullptr});
+  MaskEdit* virnoruutu =
+      maski({Field::Virnoruutu, "Virnoruutu", "9,9;1; ", 480, 69, 33, "0,0", nullptr});
+  QPushButton* okarvotnappi =
+      nappi("Okarvotnappi", QStringLiteral("OK"), 520, 64, 65, "Hyväksy arvot");
+  QPushButton* laskenappi = nappi("Laskenappi", QStringLiteral("&Laske"), 256, 112, 65, nullptr);
+  QPushButton* perunappi = nappi("Perunappi", QStringLiteral("&Peru"), 328, 112, 65, nullptr);
+  QPushButton* suljenappi = nappi("Suljenappi", QStringLiteral("&Sulje"), 592, 112, 81, nullptr);
+  QPushButton* lopetanappi =
+      nappi("Lopetanappi", QStringLiteral("&Lopeta"), 400, 112, 65, "Lopeta laskenta");
+  for (QPushButton* b : {oklahto, okarvotnappi}) {
+    b->setIcon(OkKuvake());
+    b->setIconSize(QSize(18, 18));
+  }
+  suljenappi->setIcon(SuljeKuvake());
+  suljenappi->setIconSize(QSize(18, 18));
+  ensimmainen_ = lahtolatias;
+
+  // The leg table.
+  auto* taulukko = new QTableWidget(1, sheet::kColumns, keskusta);
+  taulukko->setObjectName(QStringLiteral("StringGrid1"));
+  taulukko->setGeometry(0, S(184), S(681), S(129));
+  taulukko->setFont(lihava);
+  taulukko->horizontalHeader()->hide();
+  taulukko->verticalHeader()->hide();
+  taulukko->horizontalHeader()->setMinimumSectionSize(1);
+  taulukko->verticalHeader()->setMinimumSectionSize(1);
+  taulukko->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  taulukko->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // A section holds the cell and the one-pixel line after it.
+  taulukko->verticalHeader()->setDefaultSectionSize(S(20) + 1);
+  for (int c = 0; c < sheet::kColumns; ++c) taulukko->setColumnWidth(c, S(kSarakeleveys[c]) + 1);
+  taulukko->setShowGrid(true);
+  taulukko->setGridStyle(Qt::SolidLine);
+  taulukko->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  taulukko->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  taulukko->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  taulukko->setSelectionMode(QAbstractItemView::ContiguousSelection);
+  taulukko->setSelectionBehavior(QAbstractItemView::SelectItems);
+  taulukko->setTabKeyNavigation(false);
+  taulukko->setAutoScroll(false);
+  taulukko->setWordWrap(false);
+  taulukko->setTextElideMode(Qt::ElideNone);
+  taulukko->setCornerButtonEnabled(false);
+  taulukko->setFocusPolicy(Qt::StrongFocus);
+  QPalette taustat = taulukko->palette();
+  taustat.setColor(QPalette::Base, QColor(214, 227, 243));
+  taulukko->setPalette(taustat);
+
+  // Status bar: one panel across the whole bar.
+  statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  statusBar()->setFixedHeight(S(20));
+  statusBar()->setSizeGripEnabled(true);
+  auto* tila = new QLabel(statusBar());
+  tila->setObjectName(QStringLiteral("StatusBar1Panel0"));
+  tila->setTextFormat(Qt::PlainText);
+  tila->setMinimumWidth(S(50));
+  statusBar()->addWidget(tila, 1);
+
+  // Menu.
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  QMenu* ohjelma = menuBar()->addMenu(QStringLiteral("Ohjelma"));
+  ohjelma->setObjectName(QStringLiteral("Ohjelma1"));
+  QAction* sulje1 = ohjelma->addAction(QStringLiteral("&Sulje"));
+  sulje1->setObjectName(QStringLiteral("Sulje1"));
+  QAction* tulosta = ohjelma->addAction(QStringLiteral("Tulosta laskenta"));
+  tulosta->setObjectName(QStringLiteral("Tulostalaskenta1"));
+  tulosta->setEnabled(false);
+  QMenu* info = menuBar()->addMenu(QStringLiteral("Info"));
+  info->setObjectName(QStringLiteral("Info1"));
+  QAction* ohjeet1 = info->addAction(QStringLiteral("&Ohjeet"));
+  ohjeet1->setObjectName(QStringLiteral("Ohjeet1"));
+  QAction* tiedot1 = info->addAction(QStringLiteral("&Tiedot"));
+  tiedot1->setObjectName(QStringLiteral("Tiedot1"));
+
+  // The sheet behind the window.
+  ohjaimet_.nopeus = nopeusruutu;
+  ohjaimet_.latiBox = latiBox;
+  ohjaimet_.longiBox = longiBox;
+  ohjaimet_.taulukko = taulukko;
+  ohjaimet_.tila = tila;
+  ohjaimet_.napit[static_cast<int>(Command::Okarvotnappi)] = okarvotnappi;
+  ohjaimet_.napit[static_cast<int>(Command::Laskenappi)] = laskenappi;
+  ohjaimet_.napit[static_cast<int>(Command::Perunappi)] = perunappi;
+  ohjaimet_.napit[static_cast<int>(Command::Lopetanappi)] = lopetanappi;
+  ohjaimet_.tulosta = tulosta;
+  nakyma_ = std::make_unique<IkkunaNakyma>(ohjaimet_);
+  laskenta_ = std::make_unique<sheet::Laskenta>(*nakyma_);
+  sheet::Laskenta* l = laskenta_.get();
+
+  // Event wiring.
+  using H = Dispatcher::Handler;
+  Dispatcher& d = *ohjain_;
+  auto exit = [l](const char* nimi, void (sheet::Laskenta::*f)()) {
+    return H{QString::fromLatin1(nimi), [l, f] { (l->*f)(); }};
+  };
+  using L = sheet::Laskenta;
+  d.addControl(lahtolatias, Kind::Field, true, exit("LahtolatiasExit", &L::LahtolatiasExit));
+  d.addControl(lahtolatimin, Kind::Field, true, exit("LahtolatiminExit", &L::LahtolatiminExit));
+  d.addControl(latiBox, Kind::List, true);
+  d.addControl(lahtolonas, Kind::Field, true, exit("LahtolonasExit", &L::LahtolonasExit));
+  d.addControl(lahtolonmin, Kind::Field, true, exit("LahtolonminExit", &L::LahtolonminExit));
+  d.addControl(longiBox, Kind::List, true);
+  d.addControl(oklahto, Kind::Button, true);
+  d.addControl(aikaruutu, Kind::Field, true, exit("AikaruutuExit", &L::AikaruutuExit));
+  d.addControl(matkaruutu, Kind::Field, true, exit("MatkaruutuExit", &L::MatkaruutuExit));
+  d.addControl(nopeusruutu, Kind::Field, true, exit("NopeusruutuExit", &L::NopeusruutuExit));
+  d.addControl(kompassiruutu, Kind::Field, true, exit("KompassiruutuExit", &L::KompassiruutuExit));
+  d.addControl(eksymaruutu, Kind::Field, true, exit("EksymaruutuExit", &L::EksymaruutuExit));
+  d.addControl(erantoruutu, Kind::Field, true, exit("ErantoruutuExit", &L::ErantoruutuExit));
+  d.addControl(sortoruutu, Kind::Field, true, exit("SortoruutuExit", &L::SortoruutuExit));
+  d.addControl(virsuruutu, Kind::Field, true, exit("VirsuruutuExit", &L::VirsuruutuExit));
+  d.addControl(virnoruutu, Kind::Field, true, exit("VirnoruutuExit", &L::VirnoruutuExit));
+  d.addControl(okarvotnappi, Kind::Button, true, {},
+               exit("OkarvotnappiEnter", &L::OkarvotnappiEnter));
+  d.addControl(laskenappi, Kind::Button, true);
+  d.addControl(perunappi, Kind::Button, true);
+  d.addControl(suljenappi, Kind::Button, true);
+  d.addControl(lopetanappi, Kind::Button, true);
+  d.addControl(taulukko, Kind::Grid, false);
+  d.applyTabOrder();
+
+  // Buttons in the order they were created.
+  d.addButton(oklahto, exit("OklahtoClick", &L::OklahtoClick));
+  d.addButton(okarvotnappi, exit("OkarvotnappiClick", &L::OkarvotnappiClick));
+  d.addButton(laskenappi, exit("LaskenappiClick", &L::LaskenappiClick));
+  d.addButton(perunappi, exit("PerunappiClick", &L::PerunappiClick));
+  d.addButton(suljenappi, H{QStringLiteral("Suljenappi"), [this] { close(); }});
+  d.addButton(lopetanappi, exit("LopetanappiClick", &L::LopetanappiClick));
+  d.setDefaultButton(oklahto);
+
+  connect(lahtolatias, &MaskEdit::maskTextChanged, this, [&d, l] {
+    d.run(H{QStringLiteral("LahtolatiasChange"), [l] { l->LahtolatiasChange(); }});
+  });
+  connect(sulje1, &QAction::triggered, this, [this] {
+    ohjain_->run(H{QStringLiteral("Sulje1Click"), [this] { Sulje1Click(); }});
+  });
+  connect(tulosta, &QAction::triggered, this, [this] {
+    ohjain_->run(H{QStringLiteral("Tulostalaskenta1Click"), [this] { Tulostalaskenta1Click(); }});
+  });
+  connect(ohjeet1, &QAction::triggered, this, [this] {
+    ohjain_->run(H{QStringLiteral("Ohjeet1Click"), [this] { Ohjeet1Click(); }});
+  });
+  connect(tiedot1, &QAction::triggered, this, [this] {
+    ohjain_->run(H{QStringLiteral("Tiedot1Click"), [this] { Tiedot1Click(); }});
+  });
+
+  // Size and place: the client area below the menu is laid out for 681 × 335; the outer
+  // size, 689 × 381, is centred on the screen.
+  resize(S(681), menuBar()->sizeHint().height() + S(335));
+  if (const QScreen* ruutu = screen()) {
+    const QRect r = ruutu->geometry();
+    move(r.x() + qMax(0, (r.width() - S(689)) / 2), r.y() + qMax(0, (r.height() - S(381)) / 2));
+  }
+
+  d.run(exit("FormCreate", &L::FormCreate));
+}
+
+void Paalomake::liitaIkkunat(AboutBox* about, Ohjelomake* ohjeet) {
+  about_ = about;
+  ohjeet_ = ohjeet;
+}
+
+bool Paalomake::event(QEvent* e) {
+  const bool tulos = QMainWindow::event(e);
+  // When the window first becomes active the focus goes to the first field, its text
+  // selected as on arrival by the keyboard.
+  if (e->type() == QEvent::WindowActivate && !aktivoitu_) {
+    aktivoitu_ = true;
+    if (ensimmainen_->hasFocus()) ensimmainen_->clearFocus();
+    ensimmainen_->setFocus(Qt::TabFocusReason);
+  }
+  return tulos;
+}
+
+void Paalomake::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::LocaleChange) PaivitaDesimaalierotin();
+  QMainWindow::changeEvent(e);
+}
+
+void Paalomake::closeEvent(QCloseEvent* e) {
+  // Closing ends the program at once, without a question, whatever else is open.
+  e->accept();
+  if (ohjeet_) ohjeet_->hide();
+  emit suljettu();
+}
+
+void Paalomake::Sulje1Click() {
+  close();
+}
+
+void Paalomake::Tulostalaskenta1Click() {
+  print::Tulostalaskenta1Click(this, *laskenta_);
+}
+
+void Paalomake::Ohjeet1Click() {
+  if (ohjeet_) ohjeet_->nayta();
+}
+
+void Paalomake::Tiedot1Click() {
+  if (about_) about_->exec();
+}

@@ -1,0 +1,63 @@
+// The main window: the departure and leg fields, the command buttons, the leg table, the
+// status bar and the menu, bound to the calculation sheet.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+#include "ui/dispatcher.h"
+#include "ui/ikkunanakyma.h"
+
+namespace sheet {
+class Laskenta;
+}
+
+class AboutBox;
+class Ohjelomake;
+class QCloseEvent;
+
+class Paalomake : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Builds the window with every control at its start state and runs the sheet's
+  // FormCreate. Controls carry their names as object names.
+  explicit Paalomake(QWidget* parent = nullptr);
+  ~Paalomake() override;
+
+  // The two windows of the "Info" menu.
+  void liitaIkkunat(AboutBox* about, Ohjelomake* ohjeet);
+
+  sheet::Laskenta& laskenta() { return *laskenta_; }
+  Dispatcher& ohjain() { return *ohjain_; }
+  // The scale of the layout: the form font's height over 13 pixels.
+  double skaala() const { return skaala_; }
+
+ signals:
+  // The window was closed, by any means: the program ends.
+  void suljettu();
+
+ protected:
+  bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  int S(int px) const;
+  void rakenna();
+  void Sulje1Click();
+  void Tulostalaskenta1Click();
+  void Ohjeet1Click();
+  void Tiedot1Click();
+
+  double skaala_ = 1.0;
+  bool aktivoitu_ = false;
+  QWidget* ensimmainen_ = nullptr;  // Lahtolatias, which has the focus first
+  QPointer<AboutBox> about_;
+  QPointer<Ohjelomake> ohjeet_;
+  IkkunaNakyma::Ohjaimet ohjaimet_;
+  std::unique_ptr<IkkunaNakyma> nakyma_;
+  std::unique_ptr<sheet::Laskenta> laskenta_;
+  std::unique_ptr<Dispatcher> ohjain_;
+};

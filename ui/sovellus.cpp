@@ -1,0 +1,95 @@
+#include "ui/sovellus.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QStyleOptionComplex>
+
+#include "nav/nav.h"
+
+QString SovelluksenOtsikko(const QString& executablePath) {
+  QString name = QFileInfo(executablePath).fileName();
+  const qsizetype dot = name.indexOf(u'.');
+  if (dot >= 0) name.truncate(dot);
+  if (name.isEmpty()) return name;
+  return name.left(1).toUpper() + name.mid(1).toLower();
+}
+
+QString VirheruudunTeksti(const QString& message) {
+  if (message.isEmpty()) return message;
+  // Compare whole code points, so that a letter outside the basic plane counts as one.
+  const QList<uint> points = message.toUcs4();
+  if (!points.isEmpty() && points.back() > u'.') return message + u'.';
+  return message;
+}
+
+char DesimaalierotinMerkki(const QString& decimalPoint) {
+  if (decimalPoint.size() != 1) return '.';
+  const char16_t c = decimalPoint.at(0).unicode();
+  // A character that a number text could not tell from its own parts is no separator.
+  const bool kelpaa = c > 0x20 && c < 0x7f && !(c >= u'0' && c <= u'9') && c != u'+' && c != u'-' &&
+                      c != u'e' && c != u'E';
+  return kelpaa ? static_cast<char>(c) : '.';
+}
+
+void PaivitaDesimaalierotin() {
+  nav::SetDecimalSeparator(DesimaalierotinMerkki(QLocale::system().decimalPoint()));
+}
+
+QFont LomakkeenFontti() {
+  // DejaVu Sans Condensed has MS Sans Serif's 13-pixel height at 8 points and glyphs about
+  // as narrow; Arial and the fonts with its metrics come next, one pixel lower.
+  static const char* const perhe[] = {"MS Sans Serif",
+                                      "Microsoft Sans Serif",
+                                      "DejaVu Sans Condensed",
+                                      "Liberation Sans",
+                                      "Arimo",
+                                      "Arial",
+                                      "Helvetica"};
+  QFont font;
+  font.setStyleHint(QFont::SansSerif);
+  font.setFamily(QStringLiteral("Sans Serif"));
+  for (const char* nimi : perhe) {
+    if (QFontDatabase::hasFamily(QString::fromLatin1(nimi))) {
+      font.setFamily(QString::fromLatin1(nimi));
+      break;
+    }
+  }
+  font.setPointSize(8);
+  return font;
+}
+
+double LomakkeenSkaala() {
+  const int korkeus = QFontMetrics(LomakkeenFontti()).height();
+  return korkeus > 0 ? korkeus / 13.0 : 1.0;
+}
+
+int RuveloTyyli::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                           QStyleHintReturn* returnData) const {
+  switch (hint) {
+    case SH_ToolTip_WakeUpDelay:
+      return 500;
+    case SH_UnderlineShortcut:
+      return 1;
+    default:
+      return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+}
+
+QRect KapeaLista::subControlRect(ComplexControl cc, const QStyleOptionComplex* option,
+                                 SubControl sc, const QWidget* widget) const {
+  if (cc != CC_ComboBox) return QProxyStyle::subControlRect(cc, option, sc, widget);
+  const QRect r = option->rect;
+  switch (sc) {
+    case SC_ComboBoxArrow:
+      return visualRect(option->direction, r,
+                        QRect(r.right() - napinLeveys_, r.top() + 1, napinLeveys_, r.height() - 2));
+    case SC_ComboBoxEditField:
+      return visualRect(
+          option->direction, r,
+          QRect(r.left() + 2, r.top() + 2, r.width() - napinLeveys_ - 3, r.height() - 4));
+    default:
+      return QProxyStyle::subControlRect(cc, option, sc, widget);
+  }
+}

@@ -1,0 +1,119 @@
+// Test helpers for the window tests: a watch that fails the test on any modal window it
+// did not ask for (and closes it, so that the test cannot hang), and a main window whose
+// error box records its texts instead of blocking and whose handlers leave a trace.
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStringList>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "nav/nav.h"
+#include "sheet/sheet.h"
+#include "ui/maskedit.h"
+#include "ui/paalomake.h"
+
+// Watches for modal windows while a test runs. A modal window that the test announced
+// with expect() is handed to the test's function; any other one is recorded as a failure
+// and closed.
+class ModalWatch : public QObject {
+ public:
+  ModalWatch() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+    timer_.start();
+  }
+
+  // The next modal window goes to `f`, which must close it.
+  void expect(std::function<void(QWidget*)> f) { expected_ = std::move(f); }
+  bool expectationPending() const { return static_cast<bool>(expected_); }
+  const QStringList& unexpected() const { return unexpected_; }
+
+ private:
+  void poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == handling_) return;
+    handling_ = modal;
+    if (expected_) {
+      auto f = std::move(expected_);
+      expected_ = nullptr;
+      f(modal);
+    } else {
+      QString what =
+          QString::fromLatin1(modal->metaObject()->className()) + u' ' + modal->windowTitle();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) what += QStringLiteral(": ") + box->text();
+      unexpected_ << what;
+      if (auto* d = qobject_cast<QDialog*>(modal))
+        d->done(0);
+      else
+        modal->close();
+    }
+    handling_ = nullptr;
+  }
+
+  QTimer timer_;
+  std::function<void(QWidget*)> expected_;
+  QPointer<QWidget> handling_;
+  QStringList unexpected_;
+};
+
+// A main window under test, shown and active, recording its error boxes and trace.
+struct Ikkuna {
+  std::unique_ptr<Paalomake> w;
+  QStringList errors;  // texts the error box was asked to show, in order
+  QStringList trace;   // handlers run, in order
+
+  Ikkuna() {
+    w = std::make_unique<Paalomake>();
+    w->ohjain().setErrorBox([this](const QString&, const QString& text) { errors << text; });
+    w->ohjain().setTrace([this](const QString& name) {
+      // Typing into the first field changes its text on every key; the trace is about
+      // the order of exit, enter and click handlers.
+      if (name != QLatin1String("LahtolatiasChange")) trace << name;
+    });
+    w->show();
+    w->activateWindow();
+  }
+
+  bool activate() { return QTest::qWaitForWindowActive(w.get()); }
+
+  template <typename T = QWidget>
+  T* get(const char* name) const {
+    return w->findChild<T*>(QString::fromLatin1(name));
+  }
+  MaskEdit* mask(const char* name) const { return get<MaskEdit>(name); }
+  QAbstractButton* button(const char* name) const { return get<QAbstractButton>(name); }
+  static QWidget* focus() { return QApplication::focusWidget(); }
+  QString focusName() const { return focus() ? focus()->objectName() : QString(); }
+
+  // Keys as a person presses them, to whatever has the focus.
+  static void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(focus(), k, m);
+  }
+  static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+  static void click(QWidget* target) {
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+  }
+  QString cell(int col, int row) const {
+    return QString::fromStdString(w->laskenta().view().cell(col, row));
+  }
+  int rows() const { return w->laskenta().view().rowCount(); }
+  bool on(sheet::Command c) const { return w->laskenta().view().isEnabled(c); }
+
+  // Sets the departure fields and accepts the departure with Enter from the first field.
+  void acceptDeparture(const char* latias = "60", const char* latimin = "00,0",
+                       const char* lonas = "025", const char* lonmin = "00,0") {
+    mask("Lahtolatias")->setMaskText(QString::fromLatin1(latias));
+    mask("Lahtolatimin")->setMaskText(QString::fromLatin1(latimin));
+    mask("Lahtolonas")->setMaskText(QString::fromLatin1(lonas));
+    mask("Lahtolonmin")->setMaskText(QString::fromLatin1(lonmin));
+    mask("Lahtolatias")->setFocus(Qt::TabFocusReason);
+    key(Qt::Key_Return);
+  }
+};
