@@ -12,6 +12,7 @@
 #include "fake_canvas.h"
 #include "print/errors.h"
 #include "route.h"
+#include "sheet/testing/expect_throws.h"
 
 namespace print::testing {
 namespace {
@@ -50,18 +51,7 @@ class FakeSystem : public PrintSystem {
   int width_, height_;
 };
 
-// Runs f, expecting it to throw E with the given message.
-template <typename E, typename F>
-void ExpectThrows(F&& f, const std::string& message) {
-  try {
-    f();
-    ADD_FAILURE() << "expected a failure: " << message;
-  } catch (const E& e) {
-    EXPECT_EQ(e.what(), message);
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << "wrong kind of failure: " << e.what();
-  }
-}
+using sheet::testing::ExpectThrows;
 
 TEST(Stream, DepartureOnlyCalculation) {
   Reitti r;

@@ -9,13 +9,11 @@
 #include "nav/nav.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
+#include "sheet/testing/typing.h"
 
 namespace print::testing {
 
-struct Etappi {
-  std::string aika = "0100", matka = "10,0", ks = "0  ", eksyma = "0  ", eranto = "0  ",
-              sorto = "0  ", vs = "0  ", vn = "0,0";
-};
+using Etappi = sheet::testing::Leg;
 
 // Everything the window shows that the sheet can change.
 struct Ikkuna {
@@ -37,43 +35,10 @@ class Reitti {
 
   void Lahto(const std::string& latas, const std::string& latimin, const std::string& ns,
              const std::string& lonas, const std::string& lonmin, const std::string& ew) {
-    using sheet::Field;
-    view.setText(Field::Lahtolatias, latas);
-    laskenta.LahtolatiasChange();
-    laskenta.LahtolatiasExit();
-    view.setText(Field::Lahtolatimin, latimin);
-    laskenta.LahtolatiminExit();
-    view.setText(Field::LatiBox, ns);
-    view.setText(Field::Lahtolonas, lonas);
-    laskenta.LahtolonasExit();
-    view.setText(Field::Lahtolonmin, lonmin);
-    laskenta.LahtolonminExit();
-    view.setText(Field::LongiBox, ew);
-    laskenta.OklahtoClick();
+    sheet::testing::TypeDeparture(view, laskenta, latas, latimin, ns, lonas, lonmin, ew);
   }
 
-  void Lisaa(const Etappi& e) {
-    using sheet::Field;
-    view.setText(Field::Aikaruutu, e.aika);
-    laskenta.AikaruutuExit();
-    view.setText(Field::Matkaruutu, e.matka);
-    laskenta.MatkaruutuExit();
-    laskenta.NopeusruutuExit();
-    view.setText(Field::Kompassiruutu, e.ks);
-    laskenta.KompassiruutuExit();
-    view.setText(Field::Eksymaruutu, e.eksyma);
-    laskenta.EksymaruutuExit();
-    view.setText(Field::Erantoruutu, e.eranto);
-    laskenta.ErantoruutuExit();
-    view.setText(Field::Sortoruutu, e.sorto);
-    laskenta.SortoruutuExit();
-    view.setText(Field::Virsuruutu, e.vs);
-    laskenta.VirsuruutuExit();
-    view.setText(Field::Virnoruutu, e.vn);
-    laskenta.VirnoruutuExit();
-    laskenta.OkarvotnappiEnter();
-    laskenta.OkarvotnappiClick();
-  }
+  void Lisaa(const Etappi& e) { sheet::testing::TypeLeg(view, laskenta, e); }
 
   void LaskeJaLopeta() {
     laskenta.LaskenappiClick();
