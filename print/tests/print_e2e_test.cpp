@@ -8,10 +8,10 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <algorithm>
 #include <string>
 
+#include "pdf_text.h"
 #include "print/printcommand.h"
 #include "private_cups.h"
 #include "route.h"
@@ -34,29 +34,6 @@ class CupsEnvironment : public ::testing::Environment {
   void SetUp() override { started = Cups().start(kQueue); }
   void TearDown() override { Cups().stop(); }
 };
-
-// The text of every page, with every run of blanks, line ends and page ends as one blank:
-// pdftotext shows the gaps between runs and tab stops as blanks of its own.
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\f';
-    if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
-  }
-  return out;
-}
-
-std::string PdfText(const QString& file) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", file, "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-    ADD_FAILURE() << "pdftotext (Debian package poppler-utils) failed on " << file.toStdString()
-                  << ": " << p.errorString().toStdString()
-                  << p.readAllStandardError().toStdString();
-    return {};
-  }
-  return p.readAllStandardOutput().toStdString();
-}
 
 class PrintE2eTest : public ::testing::Test {
  protected:

@@ -8,39 +8,16 @@
 #include <QFontInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <string>
 
+#include "pdf_text.h"
 #include "print/printercanvas.h"
 #include "route.h"
 
 namespace print::testing {
 namespace {
-
-// Text of a PDF file, read back with pdftotext; empty when it cannot be read.
-std::string PdfText(const QString& file) {
-  QProcess p;
-  p.start("pdftotext", {"-layout", file, "-"});
-  if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-    ADD_FAILURE() << "pdftotext failed on " << file.toStdString() << ": "
-                  << p.readAllStandardError().toStdString() << p.errorString().toStdString();
-    return {};
-  }
-  return p.readAllStandardOutput().toStdString();
-}
-
-// The text with every run of blanks and line ends as one blank: pdftotext shows the gaps
-// between runs and tab stops as blanks of its own.
-std::string Squeezed(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    const bool blank = c == ' ' || c == '\n' || c == '\f';
-    if (!blank || (!out.empty() && out.back() != ' ')) out += blank ? ' ' : c;
-  }
-  return out;
-}
 
 class PrintCommandTest : public ::testing::Test {
  protected:
