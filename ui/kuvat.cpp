@@ -97,39 +97,46 @@ QIcon SuljeKuvake() {
   return Kuvake(SuljeKuva(false), SuljeKuva(true));
 }
 
+void PiirraOhjelmanKuva(QPainter& p) {
+  p.save();
+  // The opaque purple ground.
+  p.fillRect(QRect(0, 0, 32, 32), QColor(128, 0, 128));
+  // The letters DR, drawn as blocks so that they do not depend on a font.
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 0, 0));
+  // D
+  p.drawRect(QRect(2, 8, 3, 18));
+  p.drawRect(QRect(5, 8, 6, 3));
+  p.drawRect(QRect(5, 23, 6, 3));
+  p.drawRect(QRect(11, 10, 3, 14));
+  p.drawRect(QRect(10, 9, 2, 2));
+  p.drawRect(QRect(10, 23, 2, 2));
+  // R
+  p.drawRect(QRect(17, 8, 3, 18));
+  p.drawRect(QRect(20, 8, 7, 3));
+  p.drawRect(QRect(20, 15, 7, 3));
+  p.drawRect(QRect(27, 9, 3, 8));
+  const QPolygon jalka({QPoint(22, 18), QPoint(25, 18), QPoint(30, 26), QPoint(27, 26)});
+  p.drawPolygon(jalka);
+  // The route: a cyan zig-zag with yellow turning points.
+  const QPolygon reitti(
+      {QPoint(1, 29), QPoint(8, 4), QPoint(15, 27), QPoint(23, 5), QPoint(30, 20)});
+  p.setPen(QPen(QColor(0, 255, 255), 2));
+  p.setBrush(Qt::NoBrush);
+  p.drawPolyline(reitti);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(255, 255, 0));
+  for (const QPoint& k : reitti) p.drawRect(QRect(k.x() - 1, k.y() - 1, 3, 3));
+  p.restore();
+}
+
 QImage OhjelmanKuva() {
   QImage img(32, 32, QImage::Format_RGB32);
-  img.fill(QColor(128, 0, 128));
   {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, false);
-    // The letters DR, drawn as blocks so that they do not depend on a font.
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 0, 0));
-    // D
-    p.drawRect(QRect(2, 8, 3, 18));
-    p.drawRect(QRect(5, 8, 6, 3));
-    p.drawRect(QRect(5, 23, 6, 3));
-    p.drawRect(QRect(11, 10, 3, 14));
-    p.drawRect(QRect(10, 9, 2, 2));
-    p.drawRect(QRect(10, 23, 2, 2));
-    // R
-    p.drawRect(QRect(17, 8, 3, 18));
-    p.drawRect(QRect(20, 8, 7, 3));
-    p.drawRect(QRect(20, 15, 7, 3));
-    p.drawRect(QRect(27, 9, 3, 8));
-    const QPolygon jalka({QPoint(22, 18), QPoint(25, 18), QPoint(30, 26), QPoint(27, 26)});
-    p.drawPolygon(jalka);
-    // The route: a cyan zig-zag with yellow turning points.
-    const QPolygon reitti(
-        {QPoint(1, 29), QPoint(8, 4), QPoint(15, 27), QPoint(23, 5), QPoint(30, 20)});
-    p.setPen(QPen(QColor(0, 255, 255), 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawPolyline(reitti);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 0));
-    for (const QPoint& k : reitti) p.drawRect(QRect(k.x() - 1, k.y() - 1, 3, 3));
+    PiirraOhjelmanKuva(p);
   }
   return img.convertToFormat(QImage::Format_Indexed8, Paletti16(), Qt::ThresholdDither);
 }

@@ -13,6 +13,8 @@ int main(int argc, char* argv[]) {
   // The program reads no arguments: only its own name is passed on to the toolkit.
   static int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);
+  // Ties the windows to the installed menu entry fi.ruvelo.Ruvelo.desktop and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("fi.ruvelo.Ruvelo"));
   app.setStyle(new RuveloTyyli());
   app.setWindowIcon(OhjelmanKuvake());
   app.setQuitOnLastWindowClosed(false);
