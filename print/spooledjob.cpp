@@ -27,6 +27,13 @@ namespace {
 // and values (Qt's own property key for them).
 constexpr auto kDialogJobOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
+// The folder of temporary files: TMPDIR, or /tmp without it (as CUPS's own client library
+// has it). Taken as it is: a folder that is missing must fail the job, not move it elsewhere.
+QString TemporaryFolder() {
+  const QString folder = qEnvironmentVariable("TMPDIR");
+  return folder.isEmpty() ? QStringLiteral("/tmp") : QDir::cleanPath(folder);
+}
+
 // Options that would leave pages of the printout out.
 bool LeavesPagesOut(const QString& option) {
   return option == "page-set" || option == "page-ranges";
@@ -36,7 +43,7 @@ constexpr const char* kNothingPrinted = ". Mitään ei tulostettu";
 
 // The document could not be written whole into the temporary folder.
 std::string DocumentNotWritten(int error) {
-  const std::string folder = QDir::toNativeSeparators(QDir::tempPath()).toStdString();
+  const std::string folder = TemporaryFolder().toStdString();
   std::string why;
   switch (error) {
     case ENOSPC:
@@ -118,7 +125,7 @@ class SpoolFile : public QIODevice {
 
   // Creates the file; false, with error(), when it cannot be.
   bool create() {
-    std::string name = QFile::encodeName(QDir::tempPath()).toStdString() + "/ruvelo-XXXXXX";
+    std::string name = QFile::encodeName(TemporaryFolder()).toStdString() + "/ruvelo-XXXXXX";
     fd_ = ::mkstemp(name.data());
     if (fd_ < 0) {
       error_ = errno;
