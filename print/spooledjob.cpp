@@ -156,6 +156,7 @@ class SpoolFile : public QIODevice {
     return true;
   }
 
+  bool failed() const { return failed_; }
   int error() const { return error_; }
   const std::string& path() const { return path_; }
 
@@ -217,6 +218,16 @@ class SpooledCanvas : private SpoolParts, public PrinterCanvas {
   // Creates the document; false, with error(), when it cannot be.
   bool create() { return file.create(); }
   int error() const { return file.error(); }
+
+  // A document that could no longer be written stops the printout at the page it failed on.
+  bool newPage() override {
+    const bool ok = PrinterCanvas::newPage();
+    if (file.failed()) {
+      failure_ = DocumentNotWritten(file.error());
+      return false;
+    }
+    return ok;
+  }
 
   bool end() override {
     const bool drawn = PrinterCanvas::end();
