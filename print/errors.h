@@ -14,11 +14,13 @@ class EPrinter : public nav::Exception {
   using nav::Exception::Exception;
 };
 
-// A failed I/O status of the printer text device: "I/O error <code>".
+// A failed I/O status of the printer text device: "I/O error <code>", or a message of its
+// own where the print system says more than the code would.
 class EInOutError : public nav::Exception {
  public:
   explicit EInOutError(int code)
       : nav::Exception("I/O error " + std::to_string(code)), ErrorCode(code) {}
+  EInOutError(int code, const std::string& message) : nav::Exception(message), ErrorCode(code) {}
   int ErrorCode;
 };
 

@@ -1,14 +1,18 @@
 #include "print/printcommand.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QString>
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "print/printercanvas.h"
 #include "print/printout.h"
+#include "print/spooledjob.h"
 
 namespace print {
 namespace {
@@ -46,18 +50,46 @@ class QtPrintSystem : public PrintSystem {
     // The job has no document name. The copies chosen are the printer's settings: the
     // document is written once.
     printer_.setDocName(QString());
-    canvas_.emplace(printer_);
-    if (!canvas_->begin()) {
-      canvas_.reset();
-      return nullptr;
+    canvas_.reset();
+    if (printer_.outputFormat() == QPrinter::NativeFormat) {
+      // A CUPS queue: the program writes the document and hands it over itself, so that a
+      // job the scheduler does not take whole is reported.
+      canvas_ = BeginSpooledJob(printer_);
+    } else {
+      canvas_ = std::make_unique<PrinterCanvas>(printer_);
+      if (!canvas_->begin()) canvas_.reset();
     }
-    return &*canvas_;
+    return canvas_.get();
   }
 
  private:
   QWidget* parent_;
   QPrinter printer_;
-  std::optional<PrinterCanvas> canvas_;  // declared after the printer: ended before it goes
+  std::unique_ptr<PrinterCanvas> canvas_;  // declared after the printer: ended before it goes
+};
+
+// Keeps the print dialog's choices that would leave pages out hidden.
+class WholePrintout : public QObject {
+ public:
+  static constexpr const char* kName = "ruvelo-whole-printout";
+  explicit WholePrintout(QObject* parent) : QObject(parent) { setObjectName(kName); }
+
+  static void hidePageChoices(QPrintDialog& dialog) {
+    // The group of the print range (all pages, a range, a list of pages), and the page set.
+    for (const char* name : {"gbPrintRange", "pageSetCombo", "pageSetLabel"}) {
+      if (QWidget* w = dialog.findChild<QWidget*>(name)) w->hide();
+    }
+    if (auto* all = dialog.findChild<QRadioButton*>("printAll")) all->setChecked(true);
+    if (auto* set = dialog.findChild<QComboBox*>("pageSetCombo")) set->setCurrentIndex(0);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* dialog = qobject_cast<QPrintDialog*>(watched)) hidePageChoices(*dialog);
+    }
+    return QObject::eventFilter(watched, event);
+  }
 };
 
 }  // namespace
@@ -70,6 +102,13 @@ void SetUpPrintDialog(QPrintDialog& dialog) {
   dialog.setOptions(QAbstractPrintDialog::PrintShowPageSize |
                     QAbstractPrintDialog::PrintCollateCopies);
   dialog.setPrintRange(QAbstractPrintDialog::AllPages);
+  // The printout is always printed whole: the dialog keeps its choices of a page range and
+  // of odd or even pages (left to the print system) hidden. It shows them again each time
+  // it is shown, so they are hidden again then.
+  if (!dialog.findChild<QObject*>(WholePrintout::kName, Qt::FindDirectChildrenOnly)) {
+    dialog.installEventFilter(new WholePrintout(&dialog));
+  }
+  WholePrintout::hidePageChoices(dialog);
 }
 
 bool StandardPrintDialog(QWidget* parent, QPrinter& printer) {

@@ -18,8 +18,14 @@ class JobMark {
   JobMark& operator=(const JobMark&) = delete;
 };
 
-void InOutCheck(TextDevice& device) {
-  if (const int status = device.ioResult(); status != kIoOk) throw EInOutError(status);
+// Tests the device's I/O status. A failure of the print system is reported with what the
+// canvas says of it, where it says anything.
+void InOutCheck(TextDevice& device, const Canvas& canvas) {
+  const int status = device.ioResult();
+  if (status == kIoOk) return;
+  const std::string why = status == kIoPrintFailed ? canvas.failure() : std::string();
+  if (why.empty()) throw EInOutError(status);
+  throw EInOutError(status, why);
 }
 
 }  // namespace
@@ -75,12 +81,12 @@ void Tulosta(const Tuloste& tuloste, PrintSystem& system) {
 
   TextDevice device;
   device.open(*canvas);
-  InOutCheck(device);
+  InOutCheck(device, *canvas);
   try {
     canvas->setFont("Times New Roman", 12);
     for (const std::string& kirjoitus : Kirjoitukset(tuloste)) {
       device.write(kirjoitus);
-      InOutCheck(device);
+      InOutCheck(device, *canvas);
     }
   } catch (...) {
     // The pages drawn so far are still printed; the failure that stopped the printout is
@@ -90,7 +96,7 @@ void Tulosta(const Tuloste& tuloste, PrintSystem& system) {
     throw;
   }
   device.close();
-  InOutCheck(device);
+  InOutCheck(device, *canvas);
 }
 
 }  // namespace print

@@ -44,14 +44,16 @@ class PrintSystem {
   // True when the user confirmed; the choice then applies to the next job.
   virtual bool chooseInDialog() = 0;
   // Starts a job on the chosen printer and gives its canvas, or nullptr when the printer
-  // cannot be opened for drawing (then no job exists). The canvas lives until the next
-  // job starts or the print system goes away.
+  // cannot be opened for drawing (then no job exists). Throws EInOutError when the print
+  // system cannot take a job at all (then no job exists either). The canvas lives until the
+  // next job starts or the print system goes away.
   virtual Canvas* beginJob() = 0;
 };
 
 // The print command: dialog, job, font, the writes of the printout, close. Throws EPrinter
 // ("Printing in progress" while another job runs, "Printer selected is not valid") and
-// EInOutError (a failed I/O status). Once a job has started it is always ended.
+// EInOutError (a failed I/O status, or a job the print system could not take or hand to the
+// printer whole). Once a job has started it is always ended.
 void Tulosta(const Tuloste& tuloste, PrintSystem& system);
 
 // True while a job of the print command is being laid out or handed to the printer.

@@ -1,6 +1,7 @@
 #include "print/textdevice.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "nav/numtext.h"
 
@@ -28,7 +29,39 @@ std::size_t FirstCharacter(std::string_view text) {
   return len;
 }
 
+// The average character width (xAvgCharWidth of the OS/2 table, in font units of the em)
+// that a font named by the printout declares.
+struct DeclaredWidth {
+  const char* family;
+  int average;
+  int unitsPerEm;
+};
+constexpr DeclaredWidth kDeclaredWidths[] = {
+    {"Times New Roman", 821, 2048},
+};
+
+bool SameFamily(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 }  // namespace
+
+int TabCharWidth(const Canvas& canvas) {
+  const Canvas::FontFace face = canvas.fontFace();
+  if (face.em > 0 && !face.family.empty() && !SameFamily(face.named, face.family)) {
+    for (const DeclaredWidth& d : kDeclaredWidths) {
+      if (SameFamily(face.named, d.family)) {
+        // Rounded to the nearest unit.
+        const long long scaled = 2LL * d.average * face.em + d.unitsPerEm;
+        return static_cast<int>(scaled / (2LL * d.unitsPerEm));
+      }
+    }
+  }
+  return canvas.averageCharWidth();
+}
 
 void TextDevice::open(Canvas& canvas) {
   canvas_ = &canvas;
@@ -133,7 +166,7 @@ void TextDevice::drawRun(std::string_view run) {
 }
 
 void TextDevice::tab() {
-  const int tabWidth = std::max(1, 8 * canvas_->averageCharWidth());
+  const int tabWidth = std::max(1, 8 * TabCharWidth(*canvas_));
   // The first stop at least 2 units to the right of the pen.
   x_ = (x_ + 2 + tabWidth - 1) / tabWidth * tabWidth;
   if (x_ > right_) newLine();

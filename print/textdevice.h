@@ -17,6 +17,12 @@ inline constexpr int kIoOk = 0;
 inline constexpr int kIoPrintFailed = 101;  // the print system failed a page or the job
 inline constexpr int kIoNotOpen = 103;      // written or closed while not open
 
+// The average character width that sets the tab stops (8 of it apart): the font's own,
+// except where another font stands in for the one named: then the width the named font
+// declares, at the size of the job's font, so that the stops lie where the named font
+// would put them.
+int TabCharWidth(const Canvas& canvas);
+
 class TextDevice {
  public:
   // Takes over a canvas whose job has started: the pen goes to the top-left corner, and the

@@ -1,6 +1,7 @@
 // A canvas of fixed metrics that records what is drawn: every character is one unit wide
 // unless given a width of its own, texts and characters are 20 units high, the average
-// character width is 5 (tab stops every 40 units).
+// character width is 5 (tab stops every 40 units). The font may be told to stand in for the
+// one named (family, em), and the print system's failures to have words of their own.
 #pragma once
 
 #include <functional>
@@ -45,7 +46,9 @@ class FakeCanvas : public Canvas {
     return w;
   }
   int textHeight(std::string_view) const override { return note(), 20; }
-  int averageCharWidth() const override { return note(), 5; }
+  int averageCharWidth() const override { return note(), average; }
+  FontFace fontFace() const override { return {font, family, em}; }
+  std::string failure() const override { return failureText; }
   int charHeight() const override { return note(), 20; }
   int printableWidth() const override { return width_; }
   int printableHeight() const override { return height_; }
@@ -69,6 +72,10 @@ class FakeCanvas : public Canvas {
   int fontPoints = 0;
   mutable int measuredWithoutFont = 0;  // measurements taken before a font was set
   std::function<bool()> onNewPage, onEnd;
+  int average = 5;          // the font's own average character width
+  std::string family;       // the family the job got; empty: not told
+  int em = 0;               // the font's size in device units
+  std::string failureText;  // what failure() says
 
  private:
   void note() const {

@@ -1,20 +1,34 @@
 // The printed calculation through the real print system: the print command, with the queue
 // of a private CUPS scheduler chosen in place of the dialog, prints a finished route of
-// several pages; the document the printer received is read back as text.
+// several pages; the document the printer received is read back as text. A job that the
+// print system cannot take whole fails the command with a message, and nothing comes out.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "pdf_text.h"
 #include "print/printcommand.h"
 #include "private_cups.h"
 #include "route.h"
+#include "sheet/testing/expect_throws.h"
+#include "tab_stops.h"
 
 namespace print::testing {
 namespace {
@@ -45,6 +59,42 @@ class PrintE2eTest : public ::testing::Test {
                          << Cups().error().toStdString();
   }
   void TearDown() override { SetPrintDialogStep({}); }
+
+  // Chooses the private queue in place of the dialog; `then` runs once it is chosen.
+  static void ChooseQueue(std::function<void(QPrinter&)> then = {}) {
+    SetPrintDialogStep([then](QWidget*, QPrinter& printer) {
+      printer.setPrinterName(kQueue);
+      if (then) then(printer);
+      return true;
+    });
+  }
+
+  // The command fails with the message, the sheet stays as it was, and nothing reaches the
+  // printer: the backend received no document (and, where the scheduler is there to ask,
+  // it holds no job).
+  static void ExpectNothingPrinted(Reitti& r, const std::string& message,
+                                   bool schedulerThere = true) {
+    const Ikkuna before = r.Nakyma();
+    sheet::testing::ExpectThrows<EInOutError>([&] { Tulostalaskenta1Click(nullptr, r.laskenta); },
+                                              message);
+    EXPECT_EQ(r.Nakyma(), before);
+    EXPECT_FALSE(PrintingInProgress());
+    if (schedulerThere) ExpectNoJob();
+    QThread::msleep(500);
+    EXPECT_EQ(Cups().documents().join(", ").toStdString(), "");
+  }
+  static void ExpectNoJob() {
+    EXPECT_EQ(Cups().jobs().join("\n").toStdString(), "") << Cups().logTail().toStdString();
+  }
+
+  // Prints the route on the private queue and gives the text of the document it received.
+  static std::string PrintedText(Reitti& r) {
+    ChooseQueue();
+    Tulostalaskenta1Click(nullptr, r.laskenta);
+    const QString doc = Cups().waitForDocument(1, 60);
+    if (doc.isEmpty()) ADD_FAILURE() << "no document\n" << Cups().logTail().toStdString();
+    return doc.isEmpty() ? std::string() : Squeezed(PdfText(doc));
+  }
 };
 
 TEST_F(PrintE2eTest, QtListsThePrivateQueue) {
@@ -119,6 +169,175 @@ TEST_F(PrintE2eTest, FinishedRouteIsPrintedOnTheChosenQueue) {
     at = found + cells.size();
   }
   EXPECT_EQ(text.substr(at), " " + Squeezed(r.view.status()) + " ");
+}
+
+TEST_F(PrintE2eTest, QueueThatRejectsJobs) {
+  ASSERT_TRUE(Cups().admin("cupsreject", {kQueue})) << Cups().error().toStdString();
+  Reitti r;
+  r.Valmis(2);
+  ChooseQueue();
+  ExpectNothingPrinted(r, "Tulostin ruvelo-e2e ei ota nyt töitä vastaan. Mitään ei tulostettu");
+
+  // The job was closed: once the queue takes jobs again, the command prints.
+  ASSERT_TRUE(Cups().admin("cupsaccept", {kQueue})) << Cups().error().toStdString();
+  EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
+}
+
+TEST_F(PrintE2eTest, SchedulerGoneAfterTheDialogWasConfirmed) {
+  Reitti r;
+  r.Valmis(2);
+  ChooseQueue([](QPrinter&) { Cups().kill(); });
+  ExpectNothingPrinted(r, "Tulostuspalveluun ei saatu yhteyttä. Mitään ei tulostettu", false);
+  // Back again, the scheduler got no job, and the command prints.
+  ASSERT_TRUE(Cups().restart()) << Cups().error().toStdString();
+  ExpectNoJob();
+  for (int i = 0; i < 50 && !QPrinterInfo::availablePrinterNames().contains(kQueue); ++i) {
+    QThread::msleep(100);  // Qt asks the scheduler again
+  }
+  EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
+}
+
+// Points the temporary folder elsewhere for as long as it lives.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const QByteArray& path) : old_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", path);
+  }
+  ~TemporaryFolder() { qputenv("TMPDIR", old_); }
+
+ private:
+  QByteArray old_;
+};
+
+TEST_F(PrintE2eTest, TemporaryFolderThatCannotTakeTheDocument) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Reitti r;
+  r.Valmis(40);
+  ChooseQueue();
+  {
+    SCOPED_TRACE("missing folder");
+    const QByteArray missing = QFile::encodeName(dir.filePath("missing"));
+    TemporaryFolder tmp(missing);
+    ExpectNothingPrinted(r, "Tulostetta ei voitu kirjoittaa väliaikaistiedostoon: kansiota " +
+                                missing.toStdString() + " ei ole. Mitään ei tulostettu");
+  }
+  {
+    // A user other than root cannot write into a folder of mode 0500.
+    SCOPED_TRACE("folder that cannot be written to");
+    const QString locked = dir.filePath("locked");
+    ASSERT_TRUE(QDir().mkpath(locked));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    if (::access(QFile::encodeName(locked).constData(), W_OK) != 0) {
+      TemporaryFolder tmp(QFile::encodeName(locked));
+      ExpectNothingPrinted(r, "Tulostetta ei voitu kirjoittaa väliaikaistiedostoon: kansioon " +
+                                  locked.toStdString() +
+                                  " ei voi kirjoittaa. Mitään ei tulostettu");
+    }
+  }
+  {
+    // The document, tens of kilobytes, reaches a file-size limit of 8 KiB as it would reach
+    // the end of a full disk; the part written is removed.
+    SCOPED_TRACE("full folder");
+    const QString full = dir.filePath("full");
+    ASSERT_TRUE(QDir().mkpath(full));
+    TemporaryFolder tmp(QFile::encodeName(full));
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+      ExpectNothingPrinted(r,
+                           "Tulostetta ei voitu kirjoittaa väliaikaistiedostoon: levy on "
+                           "täynnä. Mitään ei tulostettu");
+    } catch (...) {
+      ::setrlimit(RLIMIT_FSIZE, &old);
+      throw;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
+  }
+  // With room again, the same command prints.
+  EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
+}
+
+TEST_F(PrintE2eTest, StoppedQueueKeepsTheJobAndPrintsItWholeOnceStarted) {
+  ASSERT_TRUE(Cups().admin("cupsdisable", {kQueue})) << Cups().error().toStdString();
+  Reitti r;
+  r.Valmis(40);
+  const Ikkuna before = r.Nakyma();
+  ChooseQueue();
+  Tulostalaskenta1Click(nullptr, r.laskenta);  // no failure: the job waits in the queue
+  EXPECT_EQ(r.Nakyma(), before);
+  EXPECT_EQ(Cups().jobs().size(), 1) << Cups().jobs().join('\n').toStdString();
+  EXPECT_TRUE(Cups().waitForDocument(1, 2).isEmpty()) << "printed while the queue was stopped";
+
+  ASSERT_TRUE(Cups().admin("cupsenable", {kQueue})) << Cups().error().toStdString();
+  const QString doc = Cups().waitForDocument(1, 60);
+  ASSERT_FALSE(doc.isEmpty()) << Cups().logTail().toStdString();
+  const std::string text = Squeezed(PdfText(doc));
+  EXPECT_EQ(text.find("RUVELO (c) RUVELO-kehitystiimi aika matka"), 0u) << text;
+  EXPECT_EQ(text.substr(text.size() - Squeezed(r.view.status()).size() - 1),
+            Squeezed(r.view.status()) + " ");
+}
+
+TEST_F(PrintE2eTest, DialogLeavesNoPageOutOfTheJob) {
+  Reitti r;
+  r.Valmis(40);
+  bool hidden = false;
+  SetPrintDialogStep([&hidden](QWidget*, QPrinter& printer) {
+    QPrintDialog dialog(&printer);
+    SetUpPrintDialog(dialog);
+    dialog.show();
+    auto* printers = dialog.findChild<QComboBox*>("printers");
+    auto* pageSet = dialog.findChild<QComboBox*>("pageSetCombo");
+    auto* range = dialog.findChild<QRadioButton*>("printRange");
+    auto* from = dialog.findChild<QSpinBox*>("from");
+    auto* to = dialog.findChild<QSpinBox*>("to");
+    if (!printers || !pageSet || !range || !from || !to) {
+      ADD_FAILURE() << "the dialog's widgets were not found";
+      return false;
+    }
+    // With the options shown (the copies among them), neither a page set nor a range.
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+      if (button->text().startsWith("&Options")) button->click();
+    }
+    auto* copies = dialog.findChild<QSpinBox*>("copies");
+    hidden = copies && copies->isVisibleTo(&dialog) && !pageSet->isVisibleTo(&dialog) &&
+             !range->isVisibleTo(&dialog) && !from->isVisibleTo(&dialog);
+    // Choices made anyway (say, by a dialog of another version that showed them): odd pages
+    // only, and pages 2 to 2.
+    printers->setCurrentIndex(printers->findText(kQueue));
+    pageSet->setCurrentIndex(1);
+    range->setChecked(true);
+    from->setValue(2);
+    to->setValue(2);
+    dialog.accept();
+    return dialog.result() == QDialog::Accepted;
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+  EXPECT_TRUE(hidden) << "the dialog shows a page set or a print range";
+  const QString doc = Cups().waitForDocument(1, 60);
+  ASSERT_FALSE(doc.isEmpty()) << Cups().logTail().toStdString();
+  const QString options = Cups().jobOptions(1);
+  EXPECT_FALSE(options.contains("page-set")) << options.toStdString();
+  EXPECT_FALSE(options.contains("page-ranges")) << options.toStdString();
+  EXPECT_TRUE(options.contains("media=")) << options.toStdString();
+  EXPECT_NE(Squeezed(PdfText(doc)).find(Squeezed(r.view.status())), std::string::npos);
+}
+
+TEST_F(PrintE2eTest, DocumentOnTheQueueHasTheNamedFontsTabStops) {
+  Reitti r;
+  r.Valmis(1);
+  double left = -1;
+  ChooseQueue([&left](QPrinter& printer) {
+    left = printer.pageLayout().paintRect(QPageLayout::Point).left();
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+  const QString doc = Cups().waitForDocument(1, 60);
+  ASSERT_FALSE(doc.isEmpty()) << Cups().logTail().toStdString();
+  ExpectHeadingsOnTabStops(PdfWords(doc), left);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -14,7 +15,9 @@
 
 #include "pdf_text.h"
 #include "print/printercanvas.h"
+#include "print/textdevice.h"
 #include "route.h"
+#include "tab_stops.h"
 
 namespace print::testing {
 namespace {
@@ -69,6 +72,40 @@ TEST_F(PrintCommandTest, FontIsTwelvePointsAtThePrintersResolution) {
   EXPECT_EQ(canvas.printableWidth(), printer.width());
   canvas.drawText(0, 0, "RUVELO");
   EXPECT_TRUE(canvas.end());
+}
+
+TEST_F(PrintCommandTest, CanvasTellsTheFontItGotAndTheWidthThatFontDeclares) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("face.pdf"));
+  PrinterCanvas canvas(printer);
+  ASSERT_TRUE(canvas.begin());
+  canvas.setFont("Times New Roman", 12);
+  const Canvas::FontFace face = canvas.fontFace();
+  EXPECT_EQ(face.named, "Times New Roman");
+  EXPECT_EQ(face.family, QFontInfo(canvas.font()).family().toStdString());
+  EXPECT_EQ(face.em, 200);
+  // Both fonts declare their average width in 2048ths of the em: Times New Roman 821,
+  // Liberation Serif 1163.
+  const int declared = face.family == "Times New Roman" ? 80 : 114;
+  EXPECT_EQ(canvas.averageCharWidth(), declared);
+  EXPECT_EQ(TabCharWidth(canvas), 80);
+  EXPECT_TRUE(canvas.end());
+}
+
+TEST_F(PrintCommandTest, TabStopsLieWhereTheNamedFontPutsThem) {
+  Reitti r;
+  r.Valmis(1);
+  const QString file = dir.filePath("tabs.pdf");
+  double left = -1;
+  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    left = printer.pageLayout().paintRect(QPageLayout::Point).left();
+    return true;
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+  ExpectHeadingsOnTabStops(PdfWords(file), left);
 }
 
 TEST_F(PrintCommandTest, PrintsTheFinishedCalculationAndChangesNothing) {

@@ -11,6 +11,7 @@
 
 #include "fake_canvas.h"
 #include "print/errors.h"
+#include "print/textdevice.h"
 #include "route.h"
 #include "sheet/testing/expect_throws.h"
 
@@ -236,6 +237,41 @@ TEST(Command, FailedJobEndIsReported) {
   ExpectThrows<EInOutError>([&] { Tulosta(Tilannekuva(r.laskenta), system); }, "I/O error 101");
   EXPECT_EQ(system.job().ends, 1);
   EXPECT_EQ(system.job().draws.back().text, r.view.status());
+}
+
+TEST(Command, PrintSystemFailureIsReportedInItsOwnWords) {
+  Reitti r;
+  r.Valmis(1);
+  const Ikkuna before = r.Nakyma();
+  FakeSystem system;
+  system.prepare = [](FakeCanvas& job) {
+    job.onEnd = [] { return false; };
+    job.failureText = "Tulostin q ei ota nyt töitä vastaan. Mitään ei tulostettu";
+  };
+  try {
+    Tulosta(Tilannekuva(r.laskenta), system);
+    ADD_FAILURE() << "no failure";
+  } catch (const EInOutError& e) {
+    EXPECT_STREQ(e.what(), "Tulostin q ei ota nyt töitä vastaan. Mitään ei tulostettu");
+    EXPECT_EQ(e.ErrorCode, kIoPrintFailed);
+  }
+  EXPECT_EQ(system.job().ends, 1);
+  EXPECT_EQ(r.Nakyma(), before);
+  EXPECT_FALSE(PrintingInProgress());
+}
+
+TEST(Command, PrintSystemThatCannotTakeAJobStopsTheCommandWithNoJob) {
+  Reitti r;
+  r.Valmis(1);
+  FakeSystem system;
+  system.prepare = [](FakeCanvas&) { throw EInOutError(kIoPrintFailed, "ei tilaa"); };
+  ExpectThrows<EInOutError>([&] { Tulosta(Tilannekuva(r.laskenta), system); }, "ei tilaa");
+  EXPECT_EQ(system.job().ends, 0);
+  EXPECT_FALSE(PrintingInProgress());
+  // The next command prints again.
+  system.prepare = nullptr;
+  Tulosta(Tilannekuva(r.laskenta), system);
+  EXPECT_EQ(system.job(1).ends, 1);
 }
 
 }  // namespace

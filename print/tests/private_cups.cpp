@@ -38,6 +38,7 @@ fi
 out="${DEVICE_URI#*:}"
 job="$out/job-$1"
 printf '%s\n' "$4" > "$job.copies" || exit 1
+printf '%s\n' "$5" > "$job.options" || exit 1
 if [ $# -ge 6 ]; then cat "$6" > "$job.part" || exit 1
 else cat > "$job.part" || exit 1
 fi
@@ -163,6 +164,19 @@ bool PrivateCups::start(const QString& queue) {
     return fail("cannot write the scheduler's configuration");
   }
 
+  if (!launch()) return false;
+
+  // Everything of CUPS in this process and its children now goes to this scheduler.
+  ::setenv("CUPS_SERVER", QFile::encodeName(socketPath()).constData(), 1);
+  if (!run(lpadmin, {"-p", queue, "-v", "ruvelo-keep:" + base_ + "/out", "-E"})) {
+    return fail("cannot add the queue: " + error_);
+  }
+  return true;
+}
+
+bool PrivateCups::launch() {
+  const QString cupsd = FindProgram("cupsd");
+  QFile::remove(socketPath());  // left behind by a scheduler that was killed
   cupsd_ = std::make_unique<QProcess>();
   cupsd_->setProgram(cupsd);
   cupsd_->setArguments({"-f", "-c", base_ + "/cupsd.conf", "-s", base_ + "/cups-files.conf"});
@@ -187,12 +201,39 @@ bool PrivateCups::start(const QString& queue) {
     QThread::msleep(50);
   }
 
-  // Everything of CUPS in this process and its children now goes to this scheduler.
-  ::setenv("CUPS_SERVER", QFile::encodeName(socketPath()).constData(), 1);
-  if (!run(lpadmin, {"-p", queue, "-v", "ruvelo-keep:" + base_ + "/out", "-E"})) {
-    return fail("cannot add the queue: " + error_);
-  }
   return true;
+}
+
+void PrivateCups::kill() {
+  if (!cupsd_) return;
+  // Terminated rather than killed, so that it keeps its queues for the restart.
+  cupsd_->terminate();
+  if (!cupsd_->waitForFinished(10000)) {
+    cupsd_->kill();
+    cupsd_->waitForFinished(5000);
+  }
+  cupsd_.reset();
+}
+
+bool PrivateCups::restart() {
+  kill();
+  return !base_.isEmpty() && launch();
+}
+
+bool PrivateCups::admin(const QString& command, const QStringList& args) {
+  const QString program = FindProgram(command);
+  if (program.isEmpty()) {
+    error_ = command + " not found (Debian package cups-client)";
+    return false;
+  }
+  return run(program, args);
+}
+
+QStringList PrivateCups::jobs() {
+  QString out;
+  const QString lpstat = FindProgram("lpstat");
+  if (lpstat.isEmpty() || !run(lpstat, {"-W", "all", "-o"}, &out)) return {"(lpstat failed)"};
+  return out.split('\n', Qt::SkipEmptyParts);
 }
 
 void PrivateCups::stop() {
@@ -223,6 +264,16 @@ QString PrivateCups::waitForDocument(int job, int seconds, QString* copies) cons
     *copies = QString::fromLocal8Bit(f.readAll()).trimmed();
   }
   return name + ".doc";
+}
+
+QString PrivateCups::jobOptions(int job) const {
+  QFile f(base_ + "/out/job-" + QString::number(job) + ".options");
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(f.readAll()).trimmed();
+}
+
+QStringList PrivateCups::documents() const {
+  return QDir(base_ + "/out").entryList({"*.doc"}, QDir::Files, QDir::Name);
 }
 
 QString PrivateCups::logTail() const {

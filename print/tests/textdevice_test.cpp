@@ -94,6 +94,39 @@ TEST(TabStops, CellWiderThanItsColumnPushesTheRestOfTheRowRight) {
   }
 }
 
+TEST(TabStops, StandInFontTakesTheAverageWidthTheNamedFontDeclares) {
+  // Times New Roman declares an average character width of 821/2048 em: at an em of 200
+  // units that is 80.2, so 80, and the stops lie every 640 units; its stand-in's own figure
+  // (114 at that size) does not count.
+  struct Case {
+    const char* name;
+    std::string named, family;
+    int em, own;
+    int stop;
+  } cases[] = {
+      {"the named font itself", "Times New Roman", "Times New Roman", 200, 81, 648},
+      {"the named font, named in other letters", "Times New Roman", "times new roman", 200, 81,
+       648},
+      {"a stand-in for it", "Times New Roman", "Liberation Serif", 200, 114, 640},
+      {"a stand-in at another size", "Times New Roman", "Liberation Serif", 50, 28, 160},
+      {"a stand-in for a font of unknown width", "Garamond", "Liberation Serif", 200, 114, 912},
+      {"a canvas that does not tell its font", "Times New Roman", "", 200, 114, 912},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCanvas canvas(4000, 1000);
+    canvas.setFont(c.named, 12);
+    canvas.family = c.family;
+    canvas.em = c.em;
+    canvas.average = c.own;
+    EXPECT_EQ(TabCharWidth(canvas) * 8, c.stop);
+    const Draws d = Lay(canvas, "\tA\tB" + Chars(c.stop - 1) + "\tC");
+    EXPECT_EQ(d, (Draws{{0, c.stop, 0, "A"},
+                        {0, 2 * c.stop, 0, "B" + Chars(c.stop - 1)},
+                        {0, 4 * c.stop, 0, "C"}}));
+  }
+}
+
 TEST(Runs, TextReachingPastTheRightLimitIsSplitBetweenCharacters) {
   struct Case {
     const char* name;
