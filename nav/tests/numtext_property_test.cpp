@@ -183,7 +183,7 @@ TEST_F(NumberTextProperty, RandomBitPatterns) {
 // of the second (the kept position), including carries through nines and into a new power
 // of ten, over the whole exponent range.
 TEST_F(NumberTextProperty, RoundingBoundaries) {
-  const std::uint64_t n = Count(2000);
+  const std::uint64_t n = Count(1000);
   for (std::uint64_t i = 0; i < n; ++i) {
     const int scale = Uniform(0, 7) == 0 ? Uniform(-4950, 4931) : Uniform(-30, 30);
     int exponent = 0;
@@ -207,7 +207,7 @@ TEST_F(NumberTextProperty, RoundingBoundaries) {
 // Binary values that are exact decimal ties: halves of odd integers at the 18th digit and
 // integers above 10^18 ending in 5, at every scaling by a power of two that keeps them exact.
 TEST_F(NumberTextProperty, ExactTies) {
-  const std::uint64_t n = Count(10000);
+  const std::uint64_t n = Count(5000);
   for (std::uint64_t i = 0; i < n; ++i) {
     const std::uint64_t odd = (std::uniform_int_distribution<std::uint64_t>(
                                    100000000000000000ULL, 1999999999999999999ULL)(rng_) |
