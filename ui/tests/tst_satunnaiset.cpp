@@ -155,6 +155,9 @@ class Satunnaisajo : public QObject {
       return QStringLiteral("controls not found");
     rows_ = view().rowCount();
     for (quint64 i = 0; i < events; ++i) {
+      // Every other stretch of events leaves the undo button alone, so that the table
+      // also grows long.
+      building_ = (i / 2000) % 2 == 1;
       const QString what = event();
       recent_ << what;
       if (recent_.size() > 25) recent_.removeFirst();
@@ -168,6 +171,10 @@ class Satunnaisajo : public QObject {
       }
       const QString problem = check();
       if (!problem.isEmpty()) return fail(i, problem);
+      if ((i + 1) % 10000 == 0) {
+        qInfo("%llu events: %d rows, %llu error boxes, %llu legs accepted, %llu rows undone", i + 1,
+              rows_, errorBoxes, accepted, undone);
+      }
     }
     return {};
   }
@@ -202,6 +209,7 @@ class Satunnaisajo : public QObject {
     const int kind = uniform(0, 99);
     if (kind < 25) {
       QWidget* c = controls_[uniform(0, static_cast<int>(controls_.size()) - 1)];
+      if (building_ && c->objectName() == QLatin1String("Perunappi")) return QStringLiteral("none");
       QWidget* target = c;
       if (auto* grid = qobject_cast<QAbstractScrollArea*>(c)) target = grid->viewport();
       const QPoint at(uniform(1, qMax(1, target->width() - 2)),
@@ -251,8 +259,9 @@ class Satunnaisajo : public QObject {
     if (kind < 95) {
       // The buttons' letters most of the time, any letter now and then.
       const QString letters = QStringLiteral("LPLPLOTALP");
-      const QChar l = chance(80) ? letters[uniform(0, static_cast<int>(letters.size()) - 1)]
-                                 : QChar(u'A' + uniform(0, 25));
+      QChar l = chance(80) ? letters[uniform(0, static_cast<int>(letters.size()) - 1)]
+                           : QChar(u'A' + uniform(0, 25));
+      if (building_ && l == u'P') l = u'L';
       QTest::keyClick(target, Qt::Key(Qt::Key_A + (l.unicode() - u'A')), Qt::AltModifier);
       return QStringLiteral("Alt+") + l + on;
     }
@@ -365,6 +374,7 @@ class Satunnaisajo : public QObject {
   QList<MaskEdit*> fields_;
   QList<QWidget*> controls_;
   int rows_ = 1;
+  bool building_ = false;
   QList<QStringList> legs_;  // columns 0-9 of rows 1.. as they were when the row came
   QStringList recent_;
 };
