@@ -99,6 +99,43 @@ class BigInt {
   int Bits() const { return n_ == 0 ? 0 : 64 * n_ - std::countl_zero(limb_[n_ - 1]); }
   std::uint64_t Low() const { return n_ == 0 ? 0 : limb_[0]; }
 
+  // Bits t .. t + 127.
+  u128 Window(int t) const {
+    u128 w = 0;
+    const int word = t / 64, b = t % 64;
+    for (int i = 2; i >= 0; --i) {
+      const int at = word + i;
+      const u128 limb = at < n_ ? limb_[at] : 0;
+      // Limb `at` holds bits 64 × at .. 64 × at + 63; in the window they start at 64i - b.
+      const int pos = 64 * i - b;
+      if (pos >= 128) continue;
+      w |= pos >= 0 ? limb << pos : limb >> -pos;
+    }
+    return w;
+  }
+
+  int Compare(const BigInt& o) const {
+    if (n_ != o.n_) return n_ < o.n_ ? -1 : 1;
+    for (int i = n_ - 1; i >= 0; --i) {
+      if (limb_[i] != o.limb_[i]) return limb_[i] < o.limb_[i] ? -1 : 1;
+    }
+    return 0;
+  }
+
+  // Subtracts o, which is not larger.
+  void Sub(const BigInt& o) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < n_; ++i) {
+      const std::uint64_t b = i < o.n_ ? o.limb_[i] : 0;
+      const std::uint64_t d = limb_[i] - b - borrow;
+      borrow = (limb_[i] < b || (limb_[i] == b && borrow != 0)) ? 1 : 0;
+      limb_[i] = d;
+    }
+    Trim();
+  }
+
+  bool IsZero() const { return n_ == 0; }
+
  private:
   void Trim() {
     while (n_ > 0 && limb_[n_ - 1] == 0) --n_;
@@ -153,6 +190,28 @@ bool Scaled(std::uint64_t m, int e, int k, std::uint64_t& g, bool& inexact) {
     } else {
       inexact = v.ShiftRight(-shift);
     }
+  } else if (shift >= 0 && -k > kMaxPow5) {
+    // A large value: one long division of m × 2^shift by 5^-k, whose quotient has at most
+    // 63 bits. The quotient of the top 128 bits of the dividend by the top 64 bits of the
+    // divisor plus one is at most a few units short; the remainder puts it right.
+    v.ShiftLeft(shift);
+    BigInt five(1);
+    for (int left = -k; left > 0; left -= kMaxPow5) five.MulSmall(kPow5[std::min(left, kMaxPow5)]);
+    if (v.Bits() - five.Bits() >= 64) return false;
+    const int t = five.Bits() - 64;  // positive: 5^28 has 66 bits
+    const u128 estimate = v.Window(t) / (static_cast<u128>(five.Window(t)) + 1);
+    std::uint64_t q = static_cast<std::uint64_t>(estimate);
+    BigInt product = five;
+    product.MulSmall(q);
+    v.Sub(product);
+    while (v.Compare(five) >= 0) {
+      v.Sub(five);
+      ++q;
+    }
+    if ((q >> 63) != 0) return false;
+    g = q;
+    inexact = !v.IsZero();
+    return true;
   } else {
     if (shift >= 0) {
       v.ShiftLeft(shift);
