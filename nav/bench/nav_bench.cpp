@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,10 +115,16 @@ int main(int argc, char** argv) {
   class Reporter : public benchmark::ConsoleReporter {
    public:
     std::map<std::string, double> cpu;
+    std::set<std::string> means;
     void ReportRuns(const std::vector<Run>& runs) override {
+      // One figure per benchmark: the mean of repetitions when there are some.
       for (const Run& r : runs) {
-        if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-          cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+        const std::string& name = r.run_name.function_name;
+        if (r.run_type == Run::RT_Aggregate ? r.aggregate_name == "mean" : r.iterations > 0) {
+          if (r.run_type == Run::RT_Aggregate || !means.count(name))
+            cpu[name] = r.GetAdjustedCPUTime();
+          if (r.run_type == Run::RT_Aggregate) means.insert(name);
+        }
       }
       ConsoleReporter::ReportRuns(runs);
     }
