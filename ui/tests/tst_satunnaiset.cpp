@@ -7,7 +7,8 @@
 // a text its mask can hold, and the command states are ones the sheet can reach.
 //
 // RUVELO_RANDOM_SEED and RUVELO_RANDOM_EVENTS override the seed and the number of events;
-// the figures of the run are printed at its end.
+// the figures of the run are printed at its end (with RUVELO_RANDOM_TEXTS set, every text of
+// an invalid number counted apart).
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
