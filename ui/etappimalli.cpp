@@ -7,12 +7,22 @@ namespace {
 
 // A record: the 16 cell lengths, each in 7-bit groups, low group first, the high bit set
 // on every group but the last; then the cells' bytes in column order.
-void KirjoitaPituus(std::string& kohde, std::size_t n) {
+char* KirjoitaPituus(char* p, std::size_t n) {
   while (n >= 0x80) {
-    kohde.push_back(static_cast<char>((n & 0x7f) | 0x80));
+    *p++ = static_cast<char>((n & 0x7f) | 0x80);
     n >>= 7;
   }
-  kohde.push_back(static_cast<char>(n));
+  *p++ = static_cast<char>(n);
+  return p;
+}
+
+std::size_t PituudenKoko(std::size_t n) {
+  std::size_t koko = 1;
+  while (n >= 0x80) {
+    n >>= 7;
+    ++koko;
+  }
+  return koko;
 }
 
 std::size_t LuePituus(const char*& p) {
@@ -44,13 +54,48 @@ EtappiMalli::Rivi EtappiMalli::lue(int rivi) const {
   return r;
 }
 
+std::string_view EtappiMalli::teksti(int rivi, int sarake) const {
+  if (rivi == auki_) return aukiSolut_[sarake];
+  const std::uint32_t alku = alku_[static_cast<std::size_t>(rivi)];
+  if (alku == kTyhja) return {};
+  const char* p = varasto_.data() + alku;
+  std::size_t ohi = 0, pituus = 0;
+  for (int c = 0; c < kSarakkeet; ++c) {
+    const std::size_t n = LuePituus(p);
+    if (c < sarake) ohi += n;
+    if (c == sarake) pituus = n;
+  }
+  return {p + ohi, pituus};
+}
+
 std::string EtappiMalli::solu(int sarake, int rivi) const {
   if (sarake < 0 || sarake >= kSarakkeet || rivi < 0 || rivi >= rivit()) return {};
-  return std::string(lue(rivi).solut[sarake]);
+  return std::string(teksti(rivi, sarake));
 }
 
 void EtappiMalli::asetaSolu(int sarake, int rivi, std::string_view teksti) {
   if (sarake < 0 || sarake >= kSarakkeet || rivi < 0 || rivi >= rivit()) return;
+  if (era_ > 0) {
+    if (rivi != auki_) {
+      sulje();
+      avaa(rivi);
+    }
+    std::string& solu = aukiSolut_[sarake];
+    if (solu == teksti) return;
+    solu.assign(teksti);
+    aukiMuuttui_ = true;
+    if (muutosRiviAlku_ < 0) {
+      muutosRiviAlku_ = muutosRiviLoppu_ = rivi;
+      muutosSarakeAlku_ = muutosSarakeLoppu_ = sarake;
+    } else {
+      muutosRiviAlku_ = std::min(muutosRiviAlku_, rivi);
+      muutosRiviLoppu_ = std::max(muutosRiviLoppu_, rivi);
+      muutosSarakeAlku_ = std::min(muutosSarakeAlku_, sarake);
+      muutosSarakeLoppu_ = std::max(muutosSarakeLoppu_, sarake);
+    }
+    return;
+  }
+
   const Rivi vanha = lue(rivi);
   if (vanha.solut[sarake] == teksti) return;
   if (vanha.solut[sarake].size() == teksti.size()) {
@@ -67,18 +112,6 @@ void EtappiMalli::asetaSolu(int sarake, int rivi, std::string_view teksti) {
       kirjoita(rivi, vanha, solut);
   }
 
-  if (era_ > 0) {
-    if (muutosRiviAlku_ < 0) {
-      muutosRiviAlku_ = muutosRiviLoppu_ = rivi;
-      muutosSarakeAlku_ = muutosSarakeLoppu_ = sarake;
-    } else {
-      muutosRiviAlku_ = std::min(muutosRiviAlku_, rivi);
-      muutosRiviLoppu_ = std::max(muutosRiviLoppu_, rivi);
-      muutosSarakeAlku_ = std::min(muutosSarakeAlku_, sarake);
-      muutosSarakeLoppu_ = std::max(muutosSarakeLoppu_, sarake);
-    }
-    return;
-  }
   const QModelIndex i = index(rivi, sarake);
   emit dataChanged(i, i, {Qt::DisplayRole});
   // Outside a batch the space left behind is reclaimed once it outweighs the texts.
@@ -87,9 +120,15 @@ void EtappiMalli::asetaSolu(int sarake, int rivi, std::string_view teksti) {
 
 void EtappiMalli::kirjoita(int rivi, const Rivi& vanha,
                            const std::string_view (&solut)[kSarakkeet]) {
-  tyotila_.clear();
-  for (std::string_view s : solut) KirjoitaPituus(tyotila_, s.size());
-  for (std::string_view s : solut) tyotila_.append(s);
+  std::size_t koko = 0;
+  for (std::string_view t : solut) koko += PituudenKoko(t.size()) + t.size();
+  tyotila_.resize(koko);
+  char* p = tyotila_.data();
+  for (std::string_view t : solut) p = KirjoitaPituus(p, t.size());
+  for (std::string_view t : solut) {
+    if (!t.empty()) std::memcpy(p, t.data(), t.size());
+    p += t.size();
+  }
 
   std::uint32_t& alku = alku_[static_cast<std::size_t>(rivi)];
   if (alku != kTyhja) {
@@ -100,6 +139,32 @@ void EtappiMalli::kirjoita(int rivi, const Rivi& vanha,
   }
   alku = static_cast<std::uint32_t>(varasto_.size());
   varasto_.insert(varasto_.end(), tyotila_.begin(), tyotila_.end());
+}
+
+void EtappiMalli::avaa(int rivi) {
+  const Rivi r = lue(rivi);
+  for (int c = 0; c < kSarakkeet; ++c) aukiSolut_[c].assign(r.solut[c]);
+  auki_ = rivi;
+  aukiMuuttui_ = false;
+}
+
+void EtappiMalli::sulje() {
+  if (auki_ < 0) return;
+  const int rivi = auki_;
+  auki_ = -1;
+  if (!aukiMuuttui_) return;
+  aukiMuuttui_ = false;
+  const Rivi vanha = lue(rivi);
+  std::string_view solut[kSarakkeet];
+  bool tyhja = true;
+  for (int c = 0; c < kSarakkeet; ++c) {
+    solut[c] = aukiSolut_[c];
+    tyhja = tyhja && solut[c].empty();
+  }
+  if (tyhja)
+    vapauta(rivi, vanha);
+  else
+    kirjoita(rivi, vanha, solut);
 }
 
 void EtappiMalli::vapauta(int rivi, const Rivi& vanha) {
@@ -131,7 +196,8 @@ void EtappiMalli::asetaRivit(int rivit) {
   rivit = std::max(rivit, 1);
   const int vanhat = this->rivit();
   if (rivit == vanhat) return;
-  // Cells changed so far in a batch are announced before the rows change.
+  // Cells changed so far in a batch are stored and announced before the rows change.
+  sulje();
   ilmoitaMuutokset();
   if (rivit > vanhat) {
     beginInsertRows(QModelIndex(), vanhat, rivit - 1);
@@ -152,6 +218,7 @@ void EtappiMalli::beginBatch() {
 
 void EtappiMalli::endBatch() {
   if (era_ == 0 || --era_ > 0) return;
+  sulje();
   ilmoitaMuutokset();
   if (hukka_ > 0) tiivista();
 }
@@ -173,7 +240,7 @@ std::size_t EtappiMalli::varatutTavut() const {
 std::size_t EtappiMalli::tekstienTavut() const {
   std::size_t n = 0;
   for (int r = 0; r < rivit(); ++r)
-    for (std::string_view s : lue(r).solut) n += s.size();
+    for (int c = 0; c < kSarakkeet; ++c) n += teksti(r, c).size();
   return n;
 }
 
@@ -188,7 +255,7 @@ int EtappiMalli::columnCount(const QModelIndex& parent) const {
 QVariant EtappiMalli::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rivit() || index.column() >= kSarakkeet) return {};
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-  const std::string_view s = lue(index.row()).solut[index.column()];
+  const std::string_view s = teksti(index.row(), index.column());
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 

@@ -4,7 +4,8 @@
 // The texts are kept compactly: each row is one record in a shared byte store, its 16 cell
 // lengths followed by the cells' UTF-8 bytes, and a row that was never written takes no
 // record at all. A rewritten row moves to the end of the store; the space it leaves behind
-// is reclaimed when it grows large and when a batch of changes ends.
+// is reclaimed when it grows large and when a batch of changes ends. During a batch, the
+// row being written is rebuilt once, when the writing moves on, rather than on every cell.
 //
 // Every change is announced to the views: a row count change at once, a cell change at once
 // or, between beginBatch() and endBatch(), as one change over all the cells written.
@@ -61,6 +62,8 @@ class EtappiMalli : public QAbstractTableModel {
     std::size_t koko = 0;  // the record's size in bytes, 0 without a record
   };
   Rivi lue(int rivi) const;
+  // One cell's text, pointing into the store.
+  std::string_view teksti(int rivi, int sarake) const;
   // Replaces the record of `rivi` by one built from `solut`.
   void kirjoita(int rivi, const Rivi& vanha, const std::string_view (&solut)[kSarakkeet]);
   // Drops the record of `rivi`, leaving the row empty.
@@ -68,6 +71,10 @@ class EtappiMalli : public QAbstractTableModel {
   // Copies the live records into a store of their exact size.
   void tiivista();
   void ilmoitaMuutokset();
+  // During a batch the row being written is held open, its texts apart from the store, and
+  // goes back into the store as one record when another row is written or the batch ends.
+  void avaa(int rivi);
+  void sulje();
 
   QStringList otsikot_;
   std::vector<std::uint32_t> alku_;  // each row's record offset in the store, or kTyhja
@@ -75,7 +82,10 @@ class EtappiMalli : public QAbstractTableModel {
   std::size_t hukka_ = 0;            // bytes of the store no row refers to
   std::string tyotila_;              // scratch for building a record
 
-  int era_ = 0;  // depth of batches
+  int era_ = 0;    // depth of batches
+  int auki_ = -1;  // the row held open, or none
+  bool aukiMuuttui_ = false;
+  std::string aukiSolut_[kSarakkeet];
   // The cells changed during the batch: rows and columns from .. to, or none.
   int muutosRiviAlku_ = -1, muutosRiviLoppu_ = -1;
   int muutosSarakeAlku_ = 0, muutosSarakeLoppu_ = 0;

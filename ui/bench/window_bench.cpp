@@ -16,6 +16,7 @@
 #include <string>
 
 #include "nav/nav.h"
+#include "sheet/memory_view.h"
 #include "sheet/sheet.h"
 #include "ui/maskedit.h"
 #include "ui/paalomake.h"
@@ -158,6 +159,37 @@ void BM_Lopeta(benchmark::State& state) {
   }
 }
 
+// For comparison in the same run: the calculation run over the same route in the sheet's
+// in-memory view, the cost of the arithmetic and the number texts alone.
+void BM_LaskeMuistissa(benchmark::State& state) {
+  sheet::MemoryView v;
+  sheet::Laskenta s{v};
+  s.FormCreate();
+  v.setText(sheet::Field::Lahtolatias, "59");
+  v.setText(sheet::Field::Lahtolatimin, "30,0");
+  v.setText(sheet::Field::Lahtolonas, "020");
+  v.setText(sheet::Field::Lahtolonmin, "15,0");
+  s.OklahtoClick();
+  v.setText(sheet::Field::Virsuruutu, "135");
+  s.VirsuruutuExit();
+  v.setText(sheet::Field::Virnoruutu, "0,5");
+  s.VirnoruutuExit();
+  v.setText(sheet::Field::Aikaruutu, "0045");
+  v.setText(sheet::Field::Matkaruutu, "06,5");
+  v.setText(sheet::Field::Eksymaruutu, "-3 ");
+  v.setText(sheet::Field::Erantoruutu, "8  ");
+  const char* courses[] = {"045", "120", "200", "300"};
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    v.setText(sheet::Field::Kompassiruutu, courses[i % 4]);
+    s.OkarvotnappiClick();
+  }
+  for (auto _ : state) {
+    s.LaskenappiClick();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // Memory of the leg table: the resident memory that a calculated window of N legs takes
 // beyond a calculated window of none (which has already paid for fonts, styles and the
 // like), beside the UTF-8 size of the texts in its leg table. Counters in bytes.
@@ -187,6 +219,7 @@ void BM_Muisti(benchmark::State& state) {
 
 BENCHMARK(BM_LaskeEnsimmainen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LaskeUudelleen)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LaskeMuistissa)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HyvaksyEtappi)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Peru)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lopeta)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
