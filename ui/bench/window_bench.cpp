@@ -4,6 +4,7 @@
 // memory benchmark reports the process's resident memory taken by a window of 10,000
 // calculated legs, and the UTF-8 size of the texts in its leg table.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -18,13 +19,16 @@
 #include "nav/nav.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
+#include "ui/etappitaulukko.h"
 #include "ui/maskedit.h"
 #include "ui/paalomake.h"
 
 namespace {
 
-// The resident set of the process, in bytes.
+// The resident set of the process, in bytes, after the allocator has handed back what it
+// holds free, so that only memory in use counts.
 double Rss() {
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   long koko = 0, resident = 0;
   statm >> koko >> resident;
@@ -192,7 +196,8 @@ void BM_LaskeMuistissa(benchmark::State& state) {
 
 // Memory of the leg table: the resident memory that a calculated window of N legs takes
 // beyond a calculated window of none (which has already paid for fonts, styles and the
-// like), beside the UTF-8 size of the texts in its leg table. Counters in bytes.
+// like) and the bytes the table's model holds, beside the UTF-8 size of the texts in its
+// leg table. Counters in bytes.
 void BM_Muisti(benchmark::State& state) {
   for (auto _ : state) {
     Kasittele();
@@ -211,6 +216,11 @@ void BM_Muisti(benchmark::State& state) {
     state.counters["rss_rivit"] = jalkeen - ennen;
     state.counters["tekstit_utf8"] = tekstit;
     state.counters["rss_per_tekstit"] = (jalkeen - ennen) / tekstit;
+    // What the table's model holds for them, storage capacity included.
+    const EtappiMalli* malli =
+        w->findChild<Etappitaulukko*>(QStringLiteral("StringGrid1"))->malli();
+    state.counters["malli_tavut"] = static_cast<double>(malli->varatutTavut());
+    state.counters["malli_per_tekstit"] = static_cast<double>(malli->varatutTavut()) / tekstit;
     w.reset();
     tyhja.reset();
     Kasittele();
