@@ -195,27 +195,32 @@ void BM_LaskeMuistissa(benchmark::State& state) {
 }
 
 // Memory of the leg table: the resident memory that a calculated window of N legs takes
-// beyond a calculated window of none (which has already paid for fonts, styles and the
-// like) and the bytes the table's model holds, beside the UTF-8 size of the texts in its
+// beyond what a calculated window of none takes (its own backing store, widgets and the
+// like), and the bytes the table's model holds, beside the UTF-8 size of the texts in its
 // leg table. Counters in bytes.
 void BM_Muisti(benchmark::State& state) {
-  for (auto _ : state) {
-    Kasittele();
-    auto tyhja = Ikkuna(0);
-    tyhja->ohjain().click(Nappi(*tyhja, "Laskenappi"));
-    Kasittele();
-    const double ennen = Rss();
-    auto w = Ikkuna(state.range(0));
+  auto laskettu = [](int64_t legs) {
+    auto w = Ikkuna(legs);
     w->ohjain().click(Nappi(*w, "Laskenappi"));
     Kasittele();
+    return w;
+  };
+  for (auto _ : state) {
+    laskettu(0).reset();  // fonts, styles and caches are paid for once, beforehand
+    Kasittele();
+    const double alussa = Rss();
+    auto tyhja = laskettu(0);
+    const double ennen = Rss();
+    auto w = laskettu(state.range(0));
     const double jalkeen = Rss();
+    const double rivit = (jalkeen - ennen) - (ennen - alussa);
     const sheet::View& v = w->laskenta().view();
     double tekstit = 0;
     for (int r = 0; r < v.rowCount(); ++r)
       for (int c = 0; c < sheet::kColumns; ++c) tekstit += static_cast<double>(v.cell(c, r).size());
-    state.counters["rss_rivit"] = jalkeen - ennen;
+    state.counters["rss_rivit"] = rivit;
     state.counters["tekstit_utf8"] = tekstit;
-    state.counters["rss_per_tekstit"] = (jalkeen - ennen) / tekstit;
+    state.counters["rss_per_tekstit"] = rivit / tekstit;
     // What the table's model holds for them, storage capacity included.
     const EtappiMalli* malli =
         w->findChild<Etappitaulukko*>(QStringLiteral("StringGrid1"))->malli();
