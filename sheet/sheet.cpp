@@ -34,6 +34,18 @@ enum Sarake : int {
   kNPS = 15,
 };
 
+// Holds a view's notices of changed cells for the life of a command, also when it fails.
+class Muutosera {
+ public:
+  explicit Muutosera(View& v) : v_(v) { v_.beginBatch(); }
+  ~Muutosera() { v_.endBatch(); }
+  Muutosera(const Muutosera&) = delete;
+  Muutosera& operator=(const Muutosera&) = delete;
+
+ private:
+  View& v_;
+};
+
 }  // namespace
 
 Laskenta::Laskenta(View& view) : view_(view) {}
@@ -271,6 +283,7 @@ void Laskenta::OkarvotnappiClick() {
 // Calculation run
 
 void Laskenta::LaskenappiClick() {
+  const Muutosera era(view_);
   view_.setCell(kLati, 0, nav::PaikkaTeksti(a_.LahtoLati >= 0 ? "N" : "S", a_.LahtoLati));
   view_.setCell(kLongi, 0, nav::PaikkaTeksti(a_.LahtoLongi >= 0 ? "E" : "W", a_.LahtoLongi));
 

@@ -50,6 +50,10 @@ class View {
   virtual void setCell(int col, int row, const std::string& text) = 0;
   virtual int rowCount() const = 0;
   virtual void setRowCount(int rows) = 0;
+  // Around a command that writes many cells: a view may hold back its notices of changed
+  // cells until the batch ends. Batches nest; by default they do nothing.
+  virtual void beginBatch() {}
+  virtual void endBatch() {}
 
   virtual void setStatus(const std::string& text) = 0;
 

@@ -4,8 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 
+#include "ui/etappimalli.h"
 #include "ui/maskedit.h"
 
 namespace {
@@ -68,29 +68,27 @@ void IkkunaNakyma::setTag(sheet::Flag f, int value) {
 }
 
 std::string IkkunaNakyma::cell(int col, int row) const {
-  if (col < 0 || col >= sheet::kColumns || row < 0 || row >= o_.taulukko->rowCount()) return {};
-  const QTableWidgetItem* item = o_.taulukko->item(row, col);
-  return item ? Utf8(item->text()) : std::string();
+  return o_.taulukko->solu(col, row);
 }
 
 void IkkunaNakyma::setCell(int col, int row, const std::string& text) {
-  if (col < 0 || col >= sheet::kColumns || row < 0 || row >= o_.taulukko->rowCount()) return;
-  if (QTableWidgetItem* item = o_.taulukko->item(row, col)) {
-    item->setText(Q(text));
-    return;
-  }
-  auto* item = new QTableWidgetItem(Q(text));
-  item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  o_.taulukko->setItem(row, col, item);
+  o_.taulukko->asetaSolu(col, row, text);
 }
 
 int IkkunaNakyma::rowCount() const {
-  return o_.taulukko->rowCount();
+  return o_.taulukko->rivit();
 }
 
 void IkkunaNakyma::setRowCount(int rows) {
-  o_.taulukko->setRowCount(rows < 1 ? 1 : rows);
+  o_.taulukko->asetaRivit(rows);
+}
+
+void IkkunaNakyma::beginBatch() {
+  o_.taulukko->beginBatch();
+}
+
+void IkkunaNakyma::endBatch() {
+  o_.taulukko->endBatch();
 }
 
 void IkkunaNakyma::setStatus(const std::string& text) {

@@ -7,12 +7,12 @@
 
 #include "sheet/view.h"
 
+class EtappiMalli;
 class MaskEdit;
 class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTableWidget;
 class QWidget;
 
 class IkkunaNakyma : public sheet::View {
@@ -26,7 +26,7 @@ class IkkunaNakyma : public sheet::View {
     QLineEdit* nopeus = nullptr;              // Nopeusruutu
     QComboBox* latiBox = nullptr;
     QComboBox* longiBox = nullptr;
-    QTableWidget* taulukko = nullptr;         // StringGrid1
+    EtappiMalli* taulukko = nullptr;          // the texts of StringGrid1
     QLabel* tila = nullptr;                   // the one panel of StatusBar1
     std::array<QWidget*, kKomennot> napit{};  // buttons by sheet::Command (print: nullptr)
     QAction* tulosta = nullptr;               // Tulostalaskenta1
@@ -42,6 +42,8 @@ class IkkunaNakyma : public sheet::View {
   void setCell(int col, int row, const std::string& text) override;
   int rowCount() const override;
   void setRowCount(int rows) override;
+  void beginBatch() override;
+  void endBatch() override;
   void setStatus(const std::string& text) override;
   bool isEnabled(sheet::Command c) const override;
   void setEnabled(sheet::Command c, bool on) override;

@@ -14,11 +14,11 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 
 #include "print/printcommand.h"
 #include "sheet/sheet.h"
 #include "ui/aboutbox.h"
+#include "ui/etappitaulukko.h"
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
@@ -273,10 +273,13 @@ void Paalomake::rakenna() {
   ensimmainen_ = lahtolatias;
 
   // The leg table.
-  auto* taulukko = new QTableWidget(1, sheet::kColumns, keskusta);
+  QStringList sarakeotsikot;
+  for (const Otsikko& o : kSarakeotsikot) sarakeotsikot << QString::fromUtf8(o.teksti);
+  auto* taulukko = new Etappitaulukko(sarakeotsikot, keskusta);
   taulukko->setObjectName(QStringLiteral("StringGrid1"));
+  taulukko->setAccessibleName(QStringLiteral("Etappitaulukko"));
   taulukko->setGeometry(0, S(184), S(681), S(129));
-  taulukko->setFont(lihava);
+  taulukko->setFont(Etappitaulukko::Fontti(fontti));
   taulukko->horizontalHeader()->hide();
   taulukko->verticalHeader()->hide();
   taulukko->horizontalHeader()->setMinimumSectionSize(1);
@@ -333,7 +336,7 @@ void Paalomake::rakenna() {
   ohjaimet_.nopeus = nopeusruutu;
   ohjaimet_.latiBox = latiBox;
   ohjaimet_.longiBox = longiBox;
-  ohjaimet_.taulukko = taulukko;
+  ohjaimet_.taulukko = taulukko->malli();
   ohjaimet_.tila = tila;
   ohjaimet_.napit[static_cast<int>(Command::Okarvotnappi)] = okarvotnappi;
   ohjaimet_.napit[static_cast<int>(Command::Laskenappi)] = laskenappi;

@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "ui/tests/ikkunatesti.h"
 

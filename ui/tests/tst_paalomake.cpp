@@ -10,7 +10,7 @@
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWindow>
 
 #include "print/printcommand.h"
@@ -155,7 +155,7 @@ class TstPaalomake : public QObject {
     QCOMPARE(ik->get("Paaotsikko")->palette().color(QPalette::WindowText), QColor(0, 0, 128));
     QCOMPARE(ik->get("Label1")->palette().color(QPalette::WindowText), QColor(128, 0, 0));
 
-    auto* grid = ik->get<QTableWidget>("StringGrid1");
+    auto* grid = ik->get<QTableView>("StringGrid1");
     QCOMPARE(grid->geometry(), QRect(0, S(184), S(681), S(129)));
     const int widths[] = {36, 40, 40, 37, 37, 38, 38, 36, 36, 35, 63, 65, 25, 39, 38, 39};
     for (int c = 0; c < 16; ++c) QCOMPARE(grid->columnWidth(c), S(widths[c]) + 1);
@@ -470,7 +470,7 @@ class TstPaalomake : public QObject {
       QCOMPARE(ik->focusName(), QStringLiteral("Aikaruutu"));
     }
     QCOMPARE(takeTrace(), QStringList());
-    auto* grid = ik->get<QTableWidget>("StringGrid1");
+    auto* grid = ik->get<QTableView>("StringGrid1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(ik->focusName(), QStringLiteral("StringGrid1"));
     QCOMPARE(takeTrace(), QStringList({"AikaruutuExit"}));

@@ -1,0 +1,55 @@
+#include "ui/etappitaulukko.h"
+
+#include <QApplication>
+#include <QPainter>
+
+void SolunPiirtaja::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const {
+  const QRect solu = option.rect;
+  const bool valittu = option.state & QStyle::State_Selected;
+  const QPalette::ColorGroup ryhma = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (option.state & QStyle::State_Active) ? QPalette::Active
+                                                                             : QPalette::Inactive;
+  painter->save();
+  painter->setClipRect(solu);
+  if (valittu) painter->fillRect(solu, option.palette.brush(ryhma, QPalette::Highlight));
+  painter->setFont(option.font);
+  painter->setPen(
+      option.palette.color(ryhma, valittu ? QPalette::HighlightedText : QPalette::Text));
+  const QRect tekstille = solu.adjusted(kSisennys, 0, 0, 0);
+  painter->drawText(tekstille, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    index.data(Qt::DisplayRole).toString());
+  painter->restore();
+
+  // The current cell carries the focus frame while the table has the focus.
+  if (option.state & QStyle::State_HasFocus) {
+    QStyleOptionFocusRect kehys;
+    kehys.QStyleOption::operator=(option);
+    kehys.rect = solu;
+    kehys.state |= QStyle::State_KeyboardFocusChange;
+    kehys.backgroundColor =
+        option.palette.color(ryhma, valittu ? QPalette::Highlight : QPalette::Base);
+    const QWidget* w = option.widget;
+    QStyle* tyyli = w ? w->style() : QApplication::style();
+    tyyli->drawPrimitive(QStyle::PE_FrameFocusRect, &kehys, painter, w);
+  }
+}
+
+QSize SolunPiirtaja::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QFontMetrics fm(option.font);
+  return {kSisennys + fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()), fm.height()};
+}
+
+Etappitaulukko::Etappitaulukko(const QStringList& otsikot, QWidget* parent)
+    : QTableView(parent), malli_(new EtappiMalli(otsikot, this)) {
+  setModel(malli_);
+  setItemDelegate(new SolunPiirtaja(this));
+}
+
+QFont Etappitaulukko::Fontti(const QFont& lomakkeenFontti) {
+  QFont f = lomakkeenFontti;
+  f.setFamilies({QStringLiteral("Liberation Sans Narrow"), QStringLiteral("Arial Narrow"),
+                 lomakkeenFontti.family()});
+  f.setBold(true);
+  return f;
+}
