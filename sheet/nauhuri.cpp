@@ -21,10 +21,14 @@ const std::vector<Kuvaus>& Kuvaukset() {
   static const std::vector<Kuvaus> k = {
       {Toiminto::LahtolatiasChange, "LahtolatiasChange", &L::LahtolatiasChange, {}},
       {Toiminto::LahtolatiasExit, "LahtolatiasExit", &L::LahtolatiasExit, {F::Lahtolatias}},
-      {Toiminto::LahtolatiminExit, "LahtolatiminExit", &L::LahtolatiminExit,
+      {Toiminto::LahtolatiminExit,
+       "LahtolatiminExit",
+       &L::LahtolatiminExit,
        {F::Lahtolatimin, F::Lahtolatias}},
       {Toiminto::LahtolonasExit, "LahtolonasExit", &L::LahtolonasExit, {F::Lahtolonas}},
-      {Toiminto::LahtolonminExit, "LahtolonminExit", &L::LahtolonminExit,
+      {Toiminto::LahtolonminExit,
+       "LahtolonminExit",
+       &L::LahtolonminExit,
        {F::Lahtolonmin, F::Lahtolonas}},
       {Toiminto::OklahtoClick,
        "OklahtoClick",
@@ -33,8 +37,7 @@ const std::vector<Kuvaus>& Kuvaukset() {
       {Toiminto::AikaruutuExit, "AikaruutuExit", &L::AikaruutuExit, {F::Aikaruutu}},
       {Toiminto::MatkaruutuExit, "MatkaruutuExit", &L::MatkaruutuExit, {F::Matkaruutu}},
       {Toiminto::NopeusruutuExit, "NopeusruutuExit", &L::NopeusruutuExit, {}},
-      {Toiminto::KompassiruutuExit, "KompassiruutuExit", &L::KompassiruutuExit,
-       {F::Kompassiruutu}},
+      {Toiminto::KompassiruutuExit, "KompassiruutuExit", &L::KompassiruutuExit, {F::Kompassiruutu}},
       {Toiminto::EksymaruutuExit, "EksymaruutuExit", &L::EksymaruutuExit, {F::Eksymaruutu}},
       {Toiminto::ErantoruutuExit, "ErantoruutuExit", &L::ErantoruutuExit, {F::Erantoruutu}},
       {Toiminto::SortoruutuExit, "SortoruutuExit", &L::SortoruutuExit, {F::Sortoruutu}},
@@ -58,9 +61,9 @@ const Kuvaus& KuvausOf(Toiminto t) {
 }
 
 constexpr const char* kKenttienNimet[] = {
-    "Lahtolatias", "Lahtolatimin", "LatiBox",       "Lahtolonas",  "Lahtolonmin",
-    "LongiBox",    "Aikaruutu",    "Matkaruutu",    "Nopeusruutu", "Kompassiruutu",
-    "Eksymaruutu", "Erantoruutu",  "Sortoruutu",    "Virsuruutu",  "Virnoruutu"};
+    "Lahtolatias", "Lahtolatimin", "LatiBox",    "Lahtolonas",  "Lahtolonmin",
+    "LongiBox",    "Aikaruutu",    "Matkaruutu", "Nopeusruutu", "Kompassiruutu",
+    "Eksymaruutu", "Erantoruutu",  "Sortoruutu", "Virsuruutu",  "Virnoruutu"};
 constexpr int kKentat = static_cast<int>(Field::Virnoruutu) + 1;
 static_assert(std::size(kKenttienNimet) == kKentat);
 
@@ -241,9 +244,7 @@ TallenneVirhe::TallenneVirhe(int rivi, const std::string& selitys)
 
 void Toista(const Tallenne& tallenne, Kopio& kopio) {
   ErotinTalteen talteen;
-  auto rivi = [&](std::size_t i) {
-    return i < tallenne.rivit.size() ? tallenne.rivit[i] : 0;
-  };
+  auto rivi = [&](std::size_t i) { return i < tallenne.rivit.size() ? tallenne.rivit[i] : 0; };
   kopio.laskenta.FormCreate();
   long long askeleet = 0;
   for (std::size_t i = 0; i < tallenne.tapahtumat.size(); ++i) {
@@ -286,9 +287,9 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
   for (std::size_t k = 0; k < tallenne.kentat.size(); ++k) {
     const auto& [kentta, teksti] = tallenne.kentat[k];
     if (kentta == Field::Nopeusruutu || !KenttaHyvaksyy(kentta, teksti)) {
-      throw TallenneVirhe(k < tallenne.kenttarivit.size() ? tallenne.kenttarivit[k] : 0,
-                          std::string("kenttä ") + KentanNimi(kentta) +
-                              " ei hyväksy tekstiä \"" + teksti + "\"");
+      throw TallenneVirhe(
+          k < tallenne.kenttarivit.size() ? tallenne.kenttarivit[k] : 0,
+          std::string("kenttä ") + KentanNimi(kentta) + " ei hyväksy tekstiä \"" + teksti + "\"");
     }
     kopio.nakyma.setText(kentta, teksti);
   }

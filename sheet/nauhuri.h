@@ -66,9 +66,9 @@ std::vector<Field> TallennettavatKentat();
 // One command that ran.
 struct Tapahtuma {
   Toiminto toiminto{};
-  char erotin = ',';                   // the decimal separator in effect
-  std::vector<std::string> tekstit;    // texts of LuettavatKentat(toiminto), in that order
-  std::optional<std::string> virhe;    // the failure's message, when it failed
+  char erotin = ',';                 // the decimal separator in effect
+  std::vector<std::string> tekstit;  // texts of LuettavatKentat(toiminto), in that order
+  std::optional<std::string> virhe;  // the failure's message, when it failed
   bool operator==(const Tapahtuma&) const = default;
 };
 

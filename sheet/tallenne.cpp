@@ -138,7 +138,8 @@ std::optional<Rivi> Jaa(std::string_view s) {
 void OdotaTekstit(const Rivi& r, std::size_t n, int rivi) {
   if (r.tekstit.size() != n) {
     Virhe(rivi, std::string(r.avainsana) + "-rivillä kuuluu olla " + std::to_string(n) +
-                    (n == 1 ? " teksti" : " tekstiä") + ", nyt " + std::to_string(r.tekstit.size()));
+                    (n == 1 ? " teksti" : " tekstiä") + ", nyt " +
+                    std::to_string(r.tekstit.size()));
   }
 }
 

@@ -143,8 +143,8 @@ std::string ReittiGpx(const Laskenta& laskenta) {
     if (r == 0) {
       kuvaus = "Lähtöpaikka";
     } else {
-      kuvaus = "TS " + v.cell(6, r) + "°, matka " + v.cell(1, r) + " M, aika " + v.cell(0, r) +
-               " h";
+      kuvaus =
+          "TS " + v.cell(6, r) + "°, matka " + v.cell(1, r) + " M, aika " + v.cell(0, r) + " h";
     }
     if (p.siirretty()) {
       kuvaus += ". Laskettu paikka " + v.cell(10, r) + " " + v.cell(11, r) +

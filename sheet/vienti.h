@@ -31,7 +31,7 @@ std::vector<int> LasketutRivit(const View& view);
 // A position brought into the range GPX allows: latitude -90..90, longitude -180..<180.
 struct GpxPaikka {
   float lat = 0, lon = 0;
-  bool peilattu = false;  // the latitude was past a pole
+  bool peilattu = false;   // the latitude was past a pole
   bool kierretty = false;  // the longitude was outside -180..<180 (after any reflection)
   bool siirretty() const { return peilattu || kierretty; }
 };

@@ -21,8 +21,8 @@ std::string Polku(const QString& polku) {
 
 }  // namespace
 
-Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Laskenta& laskenta,
-                                   sheet::View& nakyma, Dispatcher& ohjain)
+Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Laskenta& laskenta, sheet::View& nakyma,
+                                   Dispatcher& ohjain)
     : QObject(ikkuna),
       ikkuna_(ikkuna),
       laskenta_(laskenta),
@@ -65,7 +65,8 @@ void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, QAction* tulosta) {
   komento(pdf, "Tallennapdf1", &Tiedostokomennot::Tallennapdf1Click);
   // Exactly when the calculation can be printed.
   pdf->setEnabled(tulosta->isEnabled());
-  connect(tulosta, &QAction::changed, pdf, [pdf, tulosta] { pdf->setEnabled(tulosta->isEnabled()); });
+  connect(tulosta, &QAction::changed, pdf,
+          [pdf, tulosta] { pdf->setEnabled(tulosta->isEnabled()); });
   paivitaTilat();
 }
 

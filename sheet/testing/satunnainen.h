@@ -79,8 +79,8 @@ class Satunnainen {
       }
       case Field::Aikaruutu: {
         if (Joskus(5)) return Joskus(50) ? "" : "01";
-        std::string t{static_cast<char>('0' + Luku(0, 1)), numero(), static_cast<char>('0' + Luku(0, 5)),
-                      numero()};
+        std::string t{static_cast<char>('0' + Luku(0, 1)), numero(),
+                      static_cast<char>('0' + Luku(0, 5)), numero()};
         if (Joskus(3)) t[static_cast<std::size_t>(Luku(0, 2))] = ' ';
         return t;
       }
@@ -98,26 +98,41 @@ class Satunnainen {
 
   static std::optional<Toiminto> Poistuminen(Field f) {
     switch (f) {
-      case Field::Lahtolatias: return Toiminto::LahtolatiasExit;
-      case Field::Lahtolatimin: return Toiminto::LahtolatiminExit;
-      case Field::Lahtolonas: return Toiminto::LahtolonasExit;
-      case Field::Lahtolonmin: return Toiminto::LahtolonminExit;
-      case Field::Aikaruutu: return Toiminto::AikaruutuExit;
-      case Field::Matkaruutu: return Toiminto::MatkaruutuExit;
-      case Field::Nopeusruutu: return Toiminto::NopeusruutuExit;
-      case Field::Kompassiruutu: return Toiminto::KompassiruutuExit;
-      case Field::Eksymaruutu: return Toiminto::EksymaruutuExit;
-      case Field::Erantoruutu: return Toiminto::ErantoruutuExit;
-      case Field::Sortoruutu: return Toiminto::SortoruutuExit;
-      case Field::Virsuruutu: return Toiminto::VirsuruutuExit;
-      case Field::Virnoruutu: return Toiminto::VirnoruutuExit;
-      default: return std::nullopt;
+      case Field::Lahtolatias:
+        return Toiminto::LahtolatiasExit;
+      case Field::Lahtolatimin:
+        return Toiminto::LahtolatiminExit;
+      case Field::Lahtolonas:
+        return Toiminto::LahtolonasExit;
+      case Field::Lahtolonmin:
+        return Toiminto::LahtolonminExit;
+      case Field::Aikaruutu:
+        return Toiminto::AikaruutuExit;
+      case Field::Matkaruutu:
+        return Toiminto::MatkaruutuExit;
+      case Field::Nopeusruutu:
+        return Toiminto::NopeusruutuExit;
+      case Field::Kompassiruutu:
+        return Toiminto::KompassiruutuExit;
+      case Field::Eksymaruutu:
+        return Toiminto::EksymaruutuExit;
+      case Field::Erantoruutu:
+        return Toiminto::ErantoruutuExit;
+      case Field::Sortoruutu:
+        return Toiminto::SortoruutuExit;
+      case Field::Virsuruutu:
+        return Toiminto::VirsuruutuExit;
+      case Field::Virnoruutu:
+        return Toiminto::VirnoruutuExit;
+      default:
+        return std::nullopt;
     }
   }
 
   // A whole leg typed field by field in tab order and accepted.
   void Etappi(Nauhoitettu& w) {
-    for (int f = static_cast<int>(Field::Aikaruutu); f <= static_cast<int>(Field::Virnoruutu); ++f) {
+    for (int f = static_cast<int>(Field::Aikaruutu); f <= static_cast<int>(Field::Virnoruutu);
+         ++f) {
       const auto kentta = static_cast<Field>(f);
       if (kentta == Field::Nopeusruutu) {
         w.Aja(Toiminto::NopeusruutuExit);
@@ -188,7 +203,7 @@ struct Tila {
   std::vector<bool> kaytossa;
   std::vector<MemoryView::Row> rivit;
   std::string tilarivi;
-  std::vector<std::uint32_t> arvot;  // every working value's bits
+  std::vector<std::uint32_t> arvot;   // every working value's bits
   std::vector<std::uint32_t> reitti;  // the route store's bits
   bool operator==(const Tila&) const = default;
 };
@@ -203,10 +218,33 @@ inline Tila TilaOf(const MemoryView& v, const Laskenta& s) {
   t.rivit = v.rows();
   t.tilarivi = v.status();
   const Arvot& a = s.arvot();
-  for (float x : {a.LahtoLati, a.LahtoLongi, a.Aika, a.Matka, a.Nopeus, a.KS, a.Eksyma, a.Eranto,
-                  a.Sorto, a.TS, a.VS, a.VN, a.VM, a.TSRad, a.VSRad, a.PaikkaLati, a.PaikkaLongi,
-                  a.EdellinenLati, a.KeskiLati, a.Pv.MistaLati, a.Pv.MistaLongi, a.Pv.MihinLati,
-                  a.Pv.MihinLongi, a.Pv.LatiEro, a.Pv.LongiEro, a.Pv.Poikkeama, a.Pv.Paasuunta})
+  for (float x : {a.LahtoLati,
+                  a.LahtoLongi,
+                  a.Aika,
+                  a.Matka,
+                  a.Nopeus,
+                  a.KS,
+                  a.Eksyma,
+                  a.Eranto,
+                  a.Sorto,
+                  a.TS,
+                  a.VS,
+                  a.VN,
+                  a.VM,
+                  a.TSRad,
+                  a.VSRad,
+                  a.PaikkaLati,
+                  a.PaikkaLongi,
+                  a.EdellinenLati,
+                  a.KeskiLati,
+                  a.Pv.MistaLati,
+                  a.Pv.MistaLongi,
+                  a.Pv.MihinLati,
+                  a.Pv.MihinLongi,
+                  a.Pv.LatiEro,
+                  a.Pv.LongiEro,
+                  a.Pv.Poikkeama,
+                  a.Pv.Paasuunta})
     t.arvot.push_back(std::bit_cast<std::uint32_t>(x));
   t.arvot.push_back(static_cast<std::uint32_t>(a.Rivi));
   // The store as far as any row of these sessions may have reached.

@@ -225,16 +225,20 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
        "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
        "99999999999999999999999999); tämä versio avaa vain version 1"},
       {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
-       "rivi " + std::to_string(n - 1) + ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
-      {"refused field text", muutettu(lahtoRivi, "OklahtoClick \"6x\" \"00,0\" \"N\" \"025\" \"00,0\" \"E\""),
+       "rivi " + std::to_string(n - 1) +
+           ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
+      {"refused field text",
+       muutettu(lahtoRivi, "OklahtoClick \"6x\" \"00,0\" \"N\" \"025\" \"00,0\" \"E\""),
        "rivi " + std::to_string(lahtoRivi) + ": kenttä Lahtolatias ei hyväksy tekstiä \"6x\""},
       {"huge number in a field",
-       muutettu(lahtoRivi, "OklahtoClick \"60\" \"99999999999999999999,0\" \"N\" \"025\" \"00,0\" \"E\""),
+       muutettu(lahtoRivi,
+                "OklahtoClick \"60\" \"99999999999999999999,0\" \"N\" \"025\" \"00,0\" \"E\""),
        "rivi " + std::to_string(lahtoRivi) +
            ": kenttä Lahtolatimin ei hyväksy tekstiä \"99999999999999999999,0\""},
       {"unknown command", muutettu(lahtoRivi, "PoistaKaikkiClick"),
        "rivi " + std::to_string(lahtoRivi) + ": tuntematon komento \"PoistaKaikkiClick\""},
-      {"failure left out", poistettu(virheRivi), "rivi " + std::to_string(virheRivi - 1) + ": komento "},
+      {"failure left out", poistettu(virheRivi),
+       "rivi " + std::to_string(virheRivi - 1) + ": komento "},
       {"very long line", muutettu(2, "# " + std::string(5000, 'x')), "rivi 2: rivi on liian pitkä"},
       {"not UTF-8", muutettu(2, "# \xc3\x28"),
        "rivi 2: rivillä on tavuja, jotka eivät ole UTF-8-tekstiä"},
@@ -301,7 +305,9 @@ TEST(Tallenne, RandomCorruptionsNeverCrashOrHalfLoad) {
           s.insert(paikka, std::string(static_cast<std::size_t>(r.Luku(900, 200000)), '7'));
           break;
         case 5:  // a line repeated
-          s.insert(paikka, rivit[static_cast<std::size_t>(r.Luku(0, static_cast<int>(rivit.size()) - 1))] + "\n");
+          s.insert(paikka,
+                   rivit[static_cast<std::size_t>(r.Luku(0, static_cast<int>(rivit.size()) - 1))] +
+                       "\n");
           break;
         default:  // a random byte inserted
           s.insert(paikka, 1, static_cast<char>(r.Luku(0, 255)));

@@ -269,8 +269,8 @@ TEST_F(GpxTest, GpsbabelReadsBackEveryStoredPosition) {
     EXPECT_EQ(p.nimi, std::to_string(i));
   }
   EXPECT_EQ(pisteet[0].kuvaus, "Lähtöpaikka");
-  EXPECT_EQ(pisteet[1].kuvaus, "TS " + w.v.cell(6, 1) + "°, matka " + w.v.cell(1, 1) +
-                                   " M, aika " + w.v.cell(0, 1) + " h");
+  EXPECT_EQ(pisteet[1].kuvaus, "TS " + w.v.cell(6, 1) + "°, matka " + w.v.cell(1, 1) + " M, aika " +
+                                   w.v.cell(0, 1) + " h");
   const std::string gpx = ReittiGpx(w.s);
   EXPECT_NE(gpx.find("<gpx version=\"1.1\" creator=\"RUVELO\" "
                      "xmlns=\"http://www.topografix.com/GPX/1/1\""),

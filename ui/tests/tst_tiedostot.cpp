@@ -38,8 +38,16 @@ Kuva KuvaOf(Ikkuna& ik) {
   k.tila = ik.get<QLabel>("StatusBar1Panel0")->text();
   const sheet::Laskenta& l = ik.w->laskenta();
   const sheet::Arvot& a = l.arvot();
-  k.arvot = {static_cast<float>(a.Rivi), a.VS, a.VN, a.Aika, a.Nopeus, a.PaikkaLati,
-             a.PaikkaLongi, l.Paasuunta(), l.LatiEro(), l.Poikkeama()};
+  k.arvot = {static_cast<float>(a.Rivi),
+             a.VS,
+             a.VN,
+             a.Aika,
+             a.Nopeus,
+             a.PaikkaLati,
+             a.PaikkaLongi,
+             l.Paasuunta(),
+             l.LatiEro(),
+             l.Poikkeama()};
   for (int i = 0; i < v.rowCount() + 5; ++i) k.arvot << l.PisteLati(i) << l.PisteLongi(i);
   return k;
 }
@@ -120,12 +128,12 @@ class TstTiedostot : public QObject {
       names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
       texts << a->text();
     }
-    QCOMPARE(names, QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1",
-                                 "Tallennalaskenta1", "Vietaulukko1", "Viereitti1",
-                                 "Tallennapdf1"}));
-    QCOMPARE(texts.mid(3), QStringList({"&Avaa laskenta…", "&Tallenna laskenta…",
-                                        "Vie taulukko (&CSV)…", "Vie reitti (&GPX)…",
-                                        "Tallenna tuloste &PDF:ksi…"}));
+    QCOMPARE(names,
+             QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1", "Tallennalaskenta1",
+                          "Vietaulukko1", "Viereitti1", "Tallennapdf1"}));
+    QCOMPARE(texts.mid(3),
+             QStringList({"&Avaa laskenta…", "&Tallenna laskenta…", "Vie taulukko (&CSV)…",
+                          "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…"}));
     QString letters;
     for (const QString& t : texts) {
       const qsizetype i = t.indexOf(u'&');
@@ -149,8 +157,8 @@ class TstTiedostot : public QObject {
     // Open, save, CSV, GPX, PDF and, last, the print command.
     auto states = [&]() -> QString {
       QString s;
-      for (const char* n : {"Avaalaskenta1", "Tallennalaskenta1", "Vietaulukko1", "Viereitti1",
-                            "Tallennapdf1"})
+      for (const char* n :
+           {"Avaalaskenta1", "Tallennalaskenta1", "Vietaulukko1", "Viereitti1", "Tallennapdf1"})
         s += action(n)->isEnabled() ? u'1' : u'0';
       s += action("Tulostalaskenta1")->isEnabled() ? u'1' : u'0';
       return s;
