@@ -208,14 +208,15 @@ Tallenne LueTallenne(std::string_view tavut) {
     alku = loppuKohta + 1;
     ++n;
     if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+    // Whatever else a file is, it is first told apart by its name on the first line.
+    if (n == 1 && (s.substr(0, kTallenneTunniste.size()) != kTallenneTunniste ||
+                   (s.size() > kTallenneTunniste.size() && s[kTallenneTunniste.size()] != ' '))) {
+      Virhe(n, "tiedosto ei ole RUVELO-laskenta");
+    }
     if (s.size() > kRiviEnintaan) Virhe(n, "rivi on liian pitkä");
     if (!OnUtf8(s)) Virhe(n, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
 
     if (n == 1) {
-      if (s.substr(0, kTallenneTunniste.size()) != kTallenneTunniste ||
-          (s.size() > kTallenneTunniste.size() && s[kTallenneTunniste.size()] != ' ')) {
-        Virhe(n, "tiedosto ei ole RUVELO-laskenta");
-      }
       const std::string_view versio =
           s.size() > kTallenneTunniste.size() ? s.substr(kTallenneTunniste.size() + 1) : "";
       bool numero = !versio.empty() && versio[0] != '0';
@@ -300,6 +301,16 @@ Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio) {
   Tallenne t = LueTallenne(tavut);
   Toista(t, kopio);
   return t;
+}
+
+std::optional<std::string> TarkistaTallenne(std::string_view tavut) {
+  auto kopio = std::make_unique<Kopio>();
+  try {
+    AvaaTallenne(tavut, *kopio);
+  } catch (const TallenneVirhe& e) {
+    return e.what();
+  }
+  return std::nullopt;
 }
 
 void AvaaLaskenta(std::string_view tavut, Laskenta& laskenta, View& nakyma, Nauhuri& nauhuri) {

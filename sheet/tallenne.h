@@ -2,6 +2,7 @@
 // format is described in tallenne.txt beside this file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ Tallenne LueTallenne(std::string_view tavut);
 // Reads the bytes and replays them on `kopio`, a freshly made sheet. On failure the copy is
 // left half built and must be thrown away; nothing else is touched. Gives the record read.
 Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio);
+
+// Reads and replays the bytes on a sheet of its own and throws nothing: the refusal's
+// message, or nothing when the file opens. A fuzz target needs no more than this.
+std::optional<std::string> TarkistaTallenne(std::string_view tavut);
 
 // Opens a saved calculation in place of the current one: reads it and replays it on a sheet
 // of its own, and only when all of that succeeds puts the result into the window (view,

@@ -215,6 +215,8 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
   } tapaukset[] = {
       {"empty", "", "rivi 1: tiedosto on tyhjä"},
       {"another format", "%PDF-1.4\n1 0 obj\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
+      {"binary without line ends", std::string("\x89PNG\r\x1a") + std::string(5000, '\0'),
+       "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"no version", "RUVELO-laskenta\nloppu\n",
        "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
@@ -323,8 +325,10 @@ TEST(Tallenne, RandomCorruptionsNeverCrashOrHalfLoad) {
       // Opened as a whole: exactly what the file holds.
       ASSERT_EQ(TilaOf(w.v, w.s), Avattu(s));
       ASSERT_EQ(w.n.tapahtumat(), LueTallenne(s).tapahtumat);
+      ASSERT_EQ(TarkistaTallenne(s), std::nullopt);
     } catch (const TallenneVirhe& e) {
       ++refused;
+      ASSERT_EQ(TarkistaTallenne(s), std::string(e.what()));
       ASSERT_EQ(std::string(e.what()).rfind("rivi ", 0), 0u) << e.what();
       ASSERT_EQ(TilaOf(w.v, w.s), ennen);
       ASSERT_EQ(w.n.tapahtumat(), tapahtumat);
