@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -247,6 +248,30 @@ class TstTiedostot : public QObject {
                                         "tekstiä, nyt 1."}));
     QCOMPARE(KuvaOf(*ik), saved);
     takeTrace();
+  }
+
+  // Without a chooser of the test's own, the toolkit's file dialog asks: for saving, one
+  // that adds the suffix and asks before overwriting, in the last folder.
+  void toolkitDialog() {
+    ik->acceptDeparture();
+    ik->w->tiedostot().setValitsin({});
+    bool seen = false;
+    watch->expect([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(d);
+      seen = true;
+      QCOMPARE(d->windowTitle(), QStringLiteral("Tallenna laskenta"));
+      QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+      QCOMPARE(d->defaultSuffix(), QStringLiteral("ruvelo"));
+      QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
+      QCOMPARE(QDir(d->directory()).absolutePath(), QDir::home().absolutePath());
+      d->reject();
+    });
+    takeTrace();
+    Ikkuna::key(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(seen);
+    QCOMPARE(takeTrace(), QStringList({"Tallennalaskenta1Click"}));
+    QCOMPARE(takeErrors(), QStringList());
   }
 
   // The exports, and a failed write that says why and keeps the old file.
