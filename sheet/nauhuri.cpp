@@ -198,18 +198,24 @@ void Nauhuri::Aja(Toiminto t) {
   e.toiminto = t;
   e.erotin = nav::DecimalSeparator();
   for (Field f : LuettavatKentat(t)) e.tekstit.push_back(laskenta_.view().text(f));
+  // Every change of the first field's text switches the same button off: one of a run of
+  // them is enough.
+  const bool toisto =
+      t == Toiminto::LahtolatiasChange && !tapahtumat_.empty() && tapahtumat_.back() == e;
+  if (toisto) {
+    Suorita(laskenta_, t);
+    return;
+  }
+  // The command takes its place before it runs: a command it sets off (a text it writes
+  // changes the first field) comes after it, in the order they started.
+  tapahtumat_.push_back(std::move(e));
+  const std::size_t paikka = tapahtumat_.size() - 1;
   try {
     Suorita(laskenta_, t);
   } catch (const std::exception& virhe) {
-    e.virhe = virhe.what();
-    tapahtumat_.push_back(std::move(e));
+    tapahtumat_[paikka].virhe = virhe.what();
     throw;
   }
-  // Every change of the first field's text switches the same button off: one of a run of
-  // them is enough.
-  const bool toisto = t == Toiminto::LahtolatiasChange && !tapahtumat_.empty() &&
-                      tapahtumat_.back().toiminto == t && !tapahtumat_.back().virhe;
-  if (!toisto) tapahtumat_.push_back(std::move(e));
   if (t == Toiminto::OklahtoClick) ++lahtoja_;
 }
 

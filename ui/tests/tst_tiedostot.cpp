@@ -209,6 +209,12 @@ class TstTiedostot : public QObject {
   // Saved, then opened in a new window: the same window, bit for bit; the chooser opens
   // in the last folder; a damaged file is refused and leaves the window as it was.
   void saveAndOpen() {
+    // Leaving the first field with 95 writes 90 into it, which is a change of its text in
+    // the middle of the exit check.
+    QCOMPARE(ik->focusName(), QStringLiteral("Lahtolatias"));
+    Ikkuna::type(QStringLiteral("95"));
+    Ikkuna::key(Qt::Key_Tab);
+    QCOMPARE(ik->mask("Lahtolatias")->maskText(), QStringLiteral("90"));
     legs(*ik);
     ik->mask("Sortoruutu")->setMaskText(QStringLiteral("-5 "));  // typed, not left
     const Kuva saved = KuvaOf(*ik);
