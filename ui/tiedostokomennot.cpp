@@ -28,8 +28,7 @@ Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Laskenta& laskenta, s
       laskenta_(laskenta),
       nakyma_(nakyma),
       ohjain_(ohjain),
-      nauhuri_(laskenta),
-      kansio_(QDir::homePath()) {}
+      nauhuri_(laskenta) {}
 
 Tiedostokomennot::~Tiedostokomennot() = default;
 
@@ -91,7 +90,8 @@ QString Tiedostokomennot::Tiedostodialogi(QWidget* parent, const Kysely& k) {
 QString Tiedostokomennot::valitse(Laji laji) {
   Kysely k;
   k.laji = laji;
-  k.kansio = kansio_;
+  // The first dialog opens in the home folder, the later ones where the last file was.
+  k.kansio = kansio_.isEmpty() ? QDir::homePath() : kansio_;
   k.tallennus = laji != Laji::Avaa;
   const QString nimi = nimi_.isEmpty() ? QStringLiteral("laskenta") : nimi_;
   switch (laji) {

@@ -53,8 +53,6 @@ class Tiedostokomennot : public QObject {
   static QString Tiedostodialogi(QWidget* parent, const Kysely& kysely);
 
   const sheet::Nauhuri& nauhuri() const { return nauhuri_; }
-  // The folder the next dialog opens in: the last one a file was chosen from.
-  const QString& kansio() const { return kansio_; }
 
  private:
   void paivitaTilat();
