@@ -86,6 +86,12 @@ float Laskenta::PisteLongi(int i) const {
              : 0.0f;
 }
 
+void Laskenta::OtaTila(const Laskenta& toinen) {
+  a_ = toinen.a_;
+  pisteLati_ = toinen.pisteLati_;
+  pisteLongi_ = toinen.pisteLongi_;
+}
+
 void Laskenta::LaskeEtappi() {
   nav::Etappi e;
   e.PaikkaLati = a_.PaikkaLati;

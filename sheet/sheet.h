@@ -77,6 +77,10 @@ class Laskenta {
   float PisteLati(int i) const;
   float PisteLongi(int i) const;
 
+  // Takes over another sheet's working values and route store (an opened calculation,
+  // replayed on a sheet of its own); the view is not touched.
+  void OtaTila(const Laskenta& toinen);
+
  private:
   nav::Extended Lue(Field f) const;  // the field's text as a number
   void Kytke(Command c, bool on);

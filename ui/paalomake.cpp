@@ -23,6 +23,7 @@
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
 #include "ui/sovellus.h"
+#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -345,13 +346,16 @@ void Paalomake::rakenna() {
   ohjaimet_.tulosta = tulosta;
   nakyma_ = std::make_unique<IkkunaNakyma>(ohjaimet_);
   laskenta_ = std::make_unique<sheet::Laskenta>(*nakyma_);
-  sheet::Laskenta* l = laskenta_.get();
+  // Every command of the sheet runs through the file commands' recorder.
+  tiedostot_ = new Tiedostokomennot(this, *laskenta_, *nakyma_, *ohjain_);
+  tiedostot_->lisaaValikkoon(ohjelma, tulosta);
+  Tiedostokomennot* t = tiedostot_;
 
   // Event wiring.
   using H = Dispatcher::Handler;
   Dispatcher& d = *ohjain_;
-  auto exit = [l](const char* nimi, void (sheet::Laskenta::*f)()) {
-    return H{QString::fromLatin1(nimi), [l, f] { (l->*f)(); }};
+  auto exit = [t](const char* nimi, void (sheet::Laskenta::*f)()) {
+    return H{QString::fromLatin1(nimi), [t, f] { t->aja(f); }};
   };
   using L = sheet::Laskenta;
   d.addControl(lahtolatias, Kind::Field, true, exit("LahtolatiasExit", &L::LahtolatiasExit));
@@ -388,8 +392,8 @@ void Paalomake::rakenna() {
   d.addButton(lopetanappi, exit("LopetanappiClick", &L::LopetanappiClick));
   d.setDefaultButton(oklahto);
 
-  connect(lahtolatias, &MaskEdit::maskTextChanged, this, [&d, l] {
-    d.run(H{QStringLiteral("LahtolatiasChange"), [l] { l->LahtolatiasChange(); }});
+  connect(lahtolatias, &MaskEdit::maskTextChanged, this, [&d, t] {
+    d.run(H{QStringLiteral("LahtolatiasChange"), [t] { t->aja(&L::LahtolatiasChange); }});
   });
   connect(sulje1, &QAction::triggered, this, [this] {
     ohjain_->run(H{QStringLiteral("Sulje1Click"), [this] { Sulje1Click(); }});

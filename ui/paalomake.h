@@ -15,6 +15,7 @@ class Laskenta;
 
 class AboutBox;
 class Ohjelomake;
+class Tiedostokomennot;
 class QCloseEvent;
 
 class Paalomake : public QMainWindow {
@@ -31,6 +32,9 @@ class Paalomake : public QMainWindow {
 
   sheet::Laskenta& laskenta() { return *laskenta_; }
   Dispatcher& ohjain() { return *ohjain_; }
+  // The file commands of the "Ohjelma" menu, and the recorder the sheet's commands run
+  // through.
+  Tiedostokomennot& tiedostot() { return *tiedostot_; }
   // The scale of the layout: the form font's height over 13 pixels.
   double skaala() const { return skaala_; }
 
@@ -60,4 +64,5 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<IkkunaNakyma> nakyma_;
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<Dispatcher> ohjain_;
+  Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
 };

@@ -1,0 +1,105 @@
+// The printout saved as a PDF file: the same text as the print command's own document, on
+// the locale's paper, without a printer; failures leave an old file as it was.
+#include "print/pdftuloste.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <string>
+
+#include "pdf_text.h"
+#include "print/printcommand.h"
+#include "route.h"
+#include "sheet/tiedosto.h"
+
+namespace print::testing {
+namespace {
+
+class PdfTuloste : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+  void TearDown() override { SetPrintDialogStep({}); }
+
+  // The paper size line of pdfinfo (Debian package poppler-utils).
+  static std::string Sivukoko(const QString& file) {
+    QProcess p;
+    p.start("pdfinfo", {file});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return "pdfinfo failed";
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+      if (line.startsWith("Page size:")) return line.simplified().toStdString();
+    return {};
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(PdfTuloste, SameTextAsThePrintCommandsDocument) {
+  Reitti r;
+  r.Valmis(45);  // more than one page
+  const Ikkuna before = r.Nakyma();
+
+  const QString printed = dir.filePath("printed.pdf");
+  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+
+  const QString saved = dir.filePath("saved.pdf");
+  TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
+  const std::string text = PdfText(saved);
+  EXPECT_EQ(text, PdfText(printed));
+  EXPECT_NE(Squeezed(text).find(Squeezed(r.view.status())), std::string::npos);
+  EXPECT_NE(text.find('\f'), text.rfind('\f'));  // several pages
+  EXPECT_EQ(r.Nakyma(), before);
+  // Only the file itself is left in the folder.
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+            QStringList({"printed.pdf", "saved.pdf"}));
+}
+
+TEST_F(PdfTuloste, PaperIsTheLocalesOrA4) {
+  Reitti r;
+  r.Valmis(2);
+  // The tests run in the C locale, whose paper is A4.
+  EXPECT_EQ(PaikallinenSivukoko(), QPageSize::A4);
+  const QString a4 = dir.filePath("a4.pdf");
+  TallennaPdf(r.laskenta, a4.toStdString());
+  EXPECT_NE(Sivukoko(a4).find("(A4)"), std::string::npos) << Sivukoko(a4);
+  const QString letter = dir.filePath("letter.pdf");
+  TallennaPdf(r.laskenta, letter.toStdString(), QPageSize::Letter);
+  EXPECT_NE(Sivukoko(letter).find("(letter)"), std::string::npos) << Sivukoko(letter);
+}
+
+TEST_F(PdfTuloste, FailedWriteSaysWhyAndKeepsTheOldFile) {
+  Reitti r;
+  r.Valmis(1);
+  const std::string path = dir.filePath("old.pdf").toStdString();
+  sheet::KirjoitaAtomisesti(path, "old contents");
+  const std::string missing = dir.filePath("no/such/folder/out.pdf").toStdString();
+  try {
+    TallennaPdf(r.laskenta, missing);
+    ADD_FAILURE() << "no failure";
+  } catch (const sheet::TiedostoVirhe& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Tiedostoa \"" + missing + "\" ei voitu tallentaa: tiedostoa tai kansiota ei ole");
+  }
+  // Overwritten only as a whole.
+  TallennaPdf(r.laskenta, path);
+  EXPECT_EQ(sheet::LueTiedosto(path, 1 << 24).substr(0, 5), "%PDF-");
+}
+
+}  // namespace
+}  // namespace print::testing
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,400 @@
+// Saving a calculation and opening it again: random sessions come back bit for bit and go
+// on as they would have; damaged files are refused with the line named and the current
+// calculation untouched; files are written atomically.
+#include "sheet/tallenne.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sheet/testing/satunnainen.h"
+#include "sheet/testing/typing.h"
+#include "sheet/tiedosto.h"
+
+namespace sheet::testing {
+namespace {
+
+// Opens the text on a fresh sheet and gives its state.
+Tila Avattu(const std::string& teksti) {
+  auto k = std::make_unique<Kopio>();
+  AvaaTallenne(teksti, *k);
+  return TilaOf(k->nakyma, k->laskenta);
+}
+
+TEST(Tallenne, RandomSessionsReopenBitForBitAndGoOnTheSame) {
+  int legs = 0, failures = 0, legsAfterCalc = 0, undos = 0, separators = 0, longest = 0;
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Nauhoitettu w;
+    Satunnainen r(seed);
+    r.Istunto(w, seed % 5 == 0 ? 1500 : 150);
+    const std::string teksti = KirjoitaTallenne(w.n.Tallenna());
+
+    // Reopened on a sheet of its own, as the window opens it.
+    Nauhoitettu avattu;
+    AvaaLaskenta(teksti, avattu.s, avattu.v, avattu.n);
+    ASSERT_EQ(TilaOf(avattu.v, avattu.s), TilaOf(w.v, w.s));
+    EXPECT_EQ(KirjoitaTallenne(avattu.n.Tallenna()), teksti);
+    EXPECT_EQ(avattu.n.LahtoHyvaksytty(), w.n.LahtoHyvaksytty());
+
+    // Both go on alike, and the longer record opens alike again.
+    Satunnainen r1(seed * 7919), r2(seed * 7919);
+    for (int i = 0; i < 40; ++i) {
+      r1.Askel(w);
+      r2.Askel(avattu);
+    }
+    nav::SetDecimalSeparator(',');
+    ASSERT_EQ(TilaOf(avattu.v, avattu.s), TilaOf(w.v, w.s));
+    ASSERT_EQ(Avattu(KirjoitaTallenne(avattu.n.Tallenna())), TilaOf(w.v, w.s));
+
+    // What the sessions went through.
+    bool calculated = false;
+    for (const Tapahtuma& e : w.n.tapahtumat()) {
+      if (e.virhe) ++failures;
+      if (e.erotin != ',') ++separators;
+      if (e.toiminto == Toiminto::LaskenappiClick && !e.virhe) calculated = true;
+      if (e.toiminto == Toiminto::PerunappiClick) ++undos;
+      if (e.toiminto == Toiminto::OkarvotnappiClick && !e.virhe) {
+        ++legs;
+        if (calculated) ++legsAfterCalc;
+      }
+    }
+    longest = std::max(longest, w.v.rowCount());
+  }
+  EXPECT_GT(longest, 300);
+  EXPECT_GT(failures, 100);
+  EXPECT_GT(legsAfterCalc, 100);
+  EXPECT_GT(undos, 50);
+  EXPECT_GT(separators, 10);
+  EXPECT_GT(legs, 1000);
+}
+
+// A short session as the file shows it.
+TEST(Tallenne, FileReadsAsTheCommandsInTheirOrder) {
+  nav::SetDecimalSeparator(',');
+  Nauhoitettu w;
+  w.v.setText(Field::Lahtolatias, "60");
+  w.Aja(Toiminto::LahtolatiasChange);
+  w.Aja(Toiminto::LahtolatiasChange);
+  w.Aja(Toiminto::LahtolatiasExit);
+  w.v.setText(Field::LatiBox, "N");
+  w.v.setText(Field::Lahtolonas, "025");
+  w.Aja(Toiminto::OklahtoClick);
+  w.v.setText(Field::Aikaruutu, "0100");
+  w.Aja(Toiminto::AikaruutuExit);
+  w.v.setText(Field::Matkaruutu, "10,0");
+  w.Aja(Toiminto::MatkaruutuExit);
+  w.v.setText(Field::Kompassiruutu, "400");
+  w.Aja(Toiminto::KompassiruutuExit);
+  w.Aja(Toiminto::OkarvotnappiEnter);
+  w.Aja(Toiminto::OkarvotnappiClick);
+  w.v.setText(Field::Aikaruutu, "0000");
+  w.Aja(Toiminto::OkarvotnappiClick);  // no exit check ran: the time is zero
+  w.Aja(Toiminto::PerunappiClick);
+  w.Aja(Toiminto::LaskenappiClick);
+  w.Aja(Toiminto::LopetanappiClick);
+  w.v.setText(Field::Virsuruutu, "12 ");  // typed, not left
+  EXPECT_EQ(KirjoitaTallenne(w.n.Tallenna()),
+            "RUVELO-laskenta 1\n"
+            "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n"
+            "# lopuksi kenttien tekstit tallennushetkellä.\n"
+            "erotin \",\"\n"
+            "LahtolatiasChange\n"
+            "LahtolatiasExit \"60\"\n"
+            "OklahtoClick \"60\" \"00,0\" \"N\" \"025\" \"00,0\" \"\"\n"
+            "AikaruutuExit \"0100\"\n"
+            "MatkaruutuExit \"10,0\"\n"
+            "KompassiruutuExit \"400\"\n"
+            "OkarvotnappiEnter\n"
+            "OkarvotnappiClick \"0100\" \"10,0\" \"0\" \"0  \" \"0  \" \"0  \"\n"
+            "OkarvotnappiClick \"0000\" \"10,0\" \"0\" \"0  \" \"0  \" \"0  \"\n"
+            "virhe \"Floating point division by zero\"\n"
+            "PerunappiClick\n"
+            "LaskenappiClick\n"
+            "LopetanappiClick\n"
+            "kentta \"Lahtolatias\" \"60\"\n"
+            "kentta \"Lahtolatimin\" \"00,0\"\n"
+            "kentta \"LatiBox\" \"N\"\n"
+            "kentta \"Lahtolonas\" \"025\"\n"
+            "kentta \"Lahtolonmin\" \"00,0\"\n"
+            "kentta \"LongiBox\" \"\"\n"
+            "kentta \"Aikaruutu\" \"0000\"\n"
+            "kentta \"Matkaruutu\" \"10,0\"\n"
+            "kentta \"Kompassiruutu\" \"0\"\n"
+            "kentta \"Eksymaruutu\" \"0  \"\n"
+            "kentta \"Erantoruutu\" \"0  \"\n"
+            "kentta \"Sortoruutu\" \"0  \"\n"
+            "kentta \"Virsuruutu\" \"12 \"\n"
+            "kentta \"Virnoruutu\" \"0,0\"\n"
+            "loppu\n");
+}
+
+TEST(Tallenne, TextsDoNotDependOnTheSeparatorOfTheOpeningProcess) {
+  nav::SetDecimalSeparator(',');
+  Nauhoitettu w;
+  TypeDeparture(w.v, w.s, "60", "30,5", "S", "025", "10,0", "E");
+  w.n.Aja(Toiminto::OklahtoClick);
+  w.v.setText(Field::Matkaruutu, "12,5");
+  w.Aja(Toiminto::AikaruutuExit);
+  w.Aja(Toiminto::MatkaruutuExit);
+  w.v.setText(Field::Aikaruutu, "0130");
+  w.Aja(Toiminto::OkarvotnappiClick);
+  w.Aja(Toiminto::LaskenappiClick);
+  const std::string teksti = KirjoitaTallenne(w.n.Tallenna());
+  EXPECT_NE(teksti.find("\"12,5\""), std::string::npos);
+
+  nav::SetDecimalSeparator('.');
+  EXPECT_EQ(Avattu(teksti), TilaOf(w.v, w.s));
+  EXPECT_EQ(nav::DecimalSeparator(), '.');
+  nav::SetDecimalSeparator(',');
+}
+
+// A good file of a few legs, to damage.
+std::string HyvaTiedosto() {
+  nav::SetDecimalSeparator(',');
+  Nauhoitettu w;
+  Satunnainen r(4242);
+  r.Istunto(w, 40);
+  return KirjoitaTallenne(w.n.Tallenna());
+}
+
+std::vector<std::string> Rivit(const std::string& s) {
+  std::vector<std::string> rivit;
+  std::size_t alku = 0;
+  while (alku < s.size()) {
+    std::size_t loppu = s.find('\n', alku);
+    if (loppu == std::string::npos) loppu = s.size();
+    rivit.push_back(s.substr(alku, loppu - alku));
+    alku = loppu + 1;
+  }
+  return rivit;
+}
+
+std::string Yhdista(const std::vector<std::string>& rivit) {
+  std::string s;
+  for (const std::string& r : rivit) s += r + "\n";
+  return s;
+}
+
+// The line of the first command of the given name.
+int RiviJolla(const std::string& teksti, const std::string& alku) {
+  const auto rivit = Rivit(teksti);
+  for (std::size_t i = 0; i < rivit.size(); ++i)
+    if (rivit[i].rfind(alku, 0) == 0) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
+  const std::string hyva = HyvaTiedosto();
+  const auto rivit = Rivit(hyva);
+  const int n = static_cast<int>(rivit.size());
+  const int virheRivi = RiviJolla(hyva, "virhe ");
+  ASSERT_GT(virheRivi, 0);
+  const int lahtoRivi = RiviJolla(hyva, "OklahtoClick ");
+  auto muutettu = [&](int rivi, const std::string& uusi) {
+    auto r = rivit;
+    r[static_cast<std::size_t>(rivi - 1)] = uusi;
+    return Yhdista(r);
+  };
+  auto poistettu = [&](int rivi) {
+    auto r = rivit;
+    r.erase(r.begin() + (rivi - 1));
+    return Yhdista(r);
+  };
+  const struct {
+    const char* mika;
+    std::string teksti;
+    std::string viesti;
+  } tapaukset[] = {
+      {"empty", "", "rivi 1: tiedosto on tyhjä"},
+      {"another format", "%PDF-1.4\n1 0 obj\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
+      {"binary without line ends", std::string("\x89PNG\r\x1a") + std::string(5000, '\0'),
+       "rivi 1: tiedosto ei ole RUVELO-laskenta"},
+      {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
+      {"no version", "RUVELO-laskenta\nloppu\n",
+       "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
+      {"newer version", muutettu(1, "RUVELO-laskenta 2"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 2); tämä "
+       "versio avaa vain version 1"},
+      {"huge version", muutettu(1, "RUVELO-laskenta 99999999999999999999999999"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
+       "99999999999999999999999999); tämä versio avaa vain version 1"},
+      {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
+       "rivi " + std::to_string(n - 1) +
+           ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
+      {"refused field text",
+       muutettu(lahtoRivi, "OklahtoClick \"6x\" \"00,0\" \"N\" \"025\" \"00,0\" \"E\""),
+       "rivi " + std::to_string(lahtoRivi) + ": kenttä Lahtolatias ei hyväksy tekstiä \"6x\""},
+      {"huge number in a field",
+       muutettu(lahtoRivi,
+                "OklahtoClick \"60\" \"99999999999999999999,0\" \"N\" \"025\" \"00,0\" \"E\""),
+       "rivi " + std::to_string(lahtoRivi) +
+           ": kenttä Lahtolatimin ei hyväksy tekstiä \"99999999999999999999,0\""},
+      {"unknown command", muutettu(lahtoRivi, "PoistaKaikkiClick"),
+       "rivi " + std::to_string(lahtoRivi) + ": tuntematon komento \"PoistaKaikkiClick\""},
+      {"failure left out", poistettu(virheRivi),
+       "rivi " + std::to_string(virheRivi - 1) + ": komento "},
+      {"very long line", muutettu(2, "# " + std::string(5000, 'x')), "rivi 2: rivi on liian pitkä"},
+      {"not UTF-8", muutettu(2, "# \xc3\x28"),
+       "rivi 2: rivillä on tavuja, jotka eivät ole UTF-8-tekstiä"},
+      {"text after the end", hyva + "LaskenappiClick\n",
+       "rivi " + std::to_string(n + 1) + ": loppu-rivin jälkeen on vielä tekstiä"},
+      {"field text missing", poistettu(n - 1),
+       "rivi " + std::to_string(n - 1) + ": kentän Virnoruutu teksti puuttuu"},
+      {"wrong separator", muutettu(RiviJolla(hyva, "erotin "), "erotin \"5\""),
+       "rivi " + std::to_string(RiviJolla(hyva, "erotin ")) +
+           ": \"5\" ei kelpaa desimaalierottimeksi"},
+  };
+  for (const auto& t : tapaukset) {
+    SCOPED_TRACE(t.mika);
+    Nauhoitettu w;
+    Satunnainen(9).Istunto(w, 30);
+    const Tila ennen = TilaOf(w.v, w.s);
+    const auto tapahtumat = w.n.tapahtumat();
+    const std::string& teksti = t.teksti;
+    const std::string& viesti = t.viesti;
+    try {
+      AvaaLaskenta(teksti, w.s, w.v, w.n);
+      ADD_FAILURE() << "opened";
+    } catch (const TallenneVirhe& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, viesti.size()), viesti) << e.what();
+    }
+    EXPECT_EQ(TilaOf(w.v, w.s), ennen);
+    EXPECT_EQ(w.n.tapahtumat(), tapahtumat);
+  }
+}
+
+// Random damage of every kind the disk or a hand can do: the file is refused with a line
+// named, or it opens as a whole; the current calculation is never half replaced.
+TEST(Tallenne, RandomCorruptionsNeverCrashOrHalfLoad) {
+  const std::string hyva = HyvaTiedosto();
+  const auto rivit = Rivit(hyva);
+  Satunnainen r(77);
+  Nauhoitettu w;
+  Satunnainen(5).Istunto(w, 60);
+  int refused = 0, opened = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string s = hyva;
+    const int kerrat = r.Luku(1, 3);
+    for (int k = 0; k < kerrat; ++k) {
+      const auto paikka = static_cast<std::size_t>(r.Luku(0, static_cast<int>(s.size()) - 1));
+      switch (r.Luku(0, 6)) {
+        case 0:  // cut
+          s.resize(paikka);
+          break;
+        case 1:  // a flipped byte
+          s[paikka] = static_cast<char>(s[paikka] ^ (1 << r.Luku(0, 7)));
+          break;
+        case 2: {  // two lines swapped
+          auto rv = Rivit(s);
+          if (rv.size() < 2) break;
+          std::swap(rv[static_cast<std::size_t>(r.Luku(0, static_cast<int>(rv.size()) - 1))],
+                    rv[static_cast<std::size_t>(r.Luku(0, static_cast<int>(rv.size()) - 1))]);
+          s = Yhdista(rv);
+          break;
+        }
+        case 3:  // a huge number
+          s.insert(paikka, "99999999999999999999999999999999999");
+          break;
+        case 4:  // a very long line
+          s.insert(paikka, std::string(static_cast<std::size_t>(r.Luku(900, 200000)), '7'));
+          break;
+        case 5:  // a line repeated
+          s.insert(paikka,
+                   rivit[static_cast<std::size_t>(r.Luku(0, static_cast<int>(rivit.size()) - 1))] +
+                       "\n");
+          break;
+        default:  // a random byte inserted
+          s.insert(paikka, 1, static_cast<char>(r.Luku(0, 255)));
+          break;
+      }
+      if (s.empty()) break;
+    }
+    const Tila ennen = TilaOf(w.v, w.s);
+    const auto tapahtumat = w.n.tapahtumat();
+    try {
+      AvaaLaskenta(s, w.s, w.v, w.n);
+      ++opened;
+      // Opened as a whole: exactly what the file holds.
+      ASSERT_EQ(TilaOf(w.v, w.s), Avattu(s));
+      ASSERT_EQ(w.n.tapahtumat(), LueTallenne(s).tapahtumat);
+      ASSERT_EQ(TarkistaTallenne(s), std::nullopt);
+    } catch (const TallenneVirhe& e) {
+      ++refused;
+      ASSERT_EQ(TarkistaTallenne(s), std::string(e.what()));
+      ASSERT_EQ(std::string(e.what()).rfind("rivi ", 0), 0u) << e.what();
+      ASSERT_EQ(TilaOf(w.v, w.s), ennen);
+      ASSERT_EQ(w.n.tapahtumat(), tapahtumat);
+    }
+  }
+  EXPECT_GT(refused, 2000);
+  EXPECT_GT(opened, 10);
+}
+
+class Tiedosto : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char malli[] = "/tmp/ruvelo-tiedosto-XXXXXX";
+    ASSERT_NE(::mkdtemp(malli), nullptr);
+    kansio = malli;
+  }
+  void TearDown() override { std::filesystem::remove_all(kansio); }
+  std::vector<std::string> Sisalto() const {
+    std::vector<std::string> nimet;
+    for (const auto& e : std::filesystem::directory_iterator(kansio))
+      nimet.push_back(e.path().filename().string());
+    return nimet;
+  }
+  std::string kansio;
+};
+
+TEST_F(Tiedosto, WritesAtomicallyAndKeepsTheOldFileOnFailure) {
+  const std::string polku = kansio + "/reitti.ruvelo";
+  KirjoitaAtomisesti(polku, "vanha\n");
+  ::chmod(polku.c_str(), 0640);
+  KirjoitaAtomisesti(polku, "uusi\n");
+  EXPECT_EQ(LueTiedosto(polku, 100), "uusi\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(polku.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  // A writer that fails half way leaves the old file and no temporary one.
+  EXPECT_THROW(KirjoitaAtomisesti(polku,
+                                  [](const std::string& valiaikainen) {
+                                    std::ofstream(valiaikainen) << "puoli";
+                                    throw TiedostoVirhe("levy täynnä");
+                                  }),
+               TiedostoVirhe);
+  EXPECT_EQ(LueTiedosto(polku, 100), "uusi\n");
+  EXPECT_EQ(Sisalto(), std::vector<std::string>{"reitti.ruvelo"});
+}
+
+TEST_F(Tiedosto, FailuresSayWhy) {
+  try {
+    KirjoitaAtomisesti(kansio + "/ei/ole/reitti.ruvelo", "x");
+    ADD_FAILURE();
+  } catch (const TiedostoVirhe& e) {
+    EXPECT_EQ(std::string(e.what()), "Tiedostoa \"" + kansio +
+                                         "/ei/ole/reitti.ruvelo\" ei voitu tallentaa: tiedostoa "
+                                         "tai kansiota ei ole");
+  }
+  try {
+    LueTiedosto(kansio, 100);
+    ADD_FAILURE();
+  } catch (const TiedostoVirhe& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Tiedostoa \"" + kansio + "\" ei voitu avata: nimi on kansion nimi");
+  }
+  KirjoitaAtomisesti(kansio + "/iso", std::string(200, 'x'));
+  EXPECT_THROW(LueTiedosto(kansio + "/iso", 100), TiedostoVirhe);
+}
+
+}  // namespace
+}  // namespace sheet::testing

@@ -1,0 +1,32 @@
+// Files on disk: reading a whole file, and writing one atomically (a temporary file in the
+// same folder, written and flushed to the disk, then renamed over the old one), so that a
+// failed write leaves the old file as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "nav/errors.h"
+
+namespace sheet {
+
+// A file that could not be read or written; the message says which and why, in Finnish.
+class TiedostoVirhe : public nav::Exception {
+ public:
+  using nav::Exception::Exception;
+};
+
+// The whole file; refuses a file larger than `enintaan` bytes. Throws TiedostoVirhe.
+std::string LueTiedosto(const std::string& polku, std::size_t enintaan);
+
+// Writes the file atomically: `kirjoita` is given the path of a new temporary file in the
+// same folder and fills it (it throws on failure); the file is then flushed to the disk and
+// renamed over `polku`. On any failure the temporary file is removed, the old file is left
+// untouched, and TiedostoVirhe (or what `kirjoita` threw) is raised.
+void KirjoitaAtomisesti(const std::string& polku,
+                        const std::function<void(const std::string& valiaikainen)>& kirjoita);
+
+// Writes the text atomically as above.
+void KirjoitaAtomisesti(const std::string& polku, const std::string& sisalto);
+
+}  // namespace sheet

@@ -1,0 +1,50 @@
+// Exports of the calculation for other programs: the leg table as CSV and the
+// dead-reckoning route as GPX 1.1.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "sheet/sheet.h"
+#include "sheet/view.h"
+
+namespace sheet {
+
+// The column headings of the leg table, as the window shows them above its columns.
+inline constexpr std::array<const char*, kColumns> kSarakeotsikot = {
+    "aika", "matka", "KS",       "eks.",      "eranto", "sorto", "TS",  "VS",
+    "VN",   "VM",    "Latitudi", "Longitudi", "N:o",    "SPS",   "MPS", "NPS"};
+
+// The leg table as CSV (RFC 4180 with ";" between cells): the 16 headings, then one line
+// per table row with the cell texts exactly as shown; lines end in CR LF, and a cell
+// holding ";", a double quote or a line break is quoted. UTF-8.
+std::string TaulukkoCsv(const View& view);
+
+// Whether the table has anything to export: a cell that is not empty.
+bool TaulukossaOnRivi(const View& view);
+
+// The rows whose positions a calculation run has worked out: row 0 (the departure) and
+// after it every leg row whose number column shows its number. Empty when no leg row has
+// a calculated position.
+std::vector<int> LasketutRivit(const View& view);
+
+// A position brought into the range GPX allows: latitude -90..90, longitude -180..<180.
+struct GpxPaikka {
+  float lat = 0, lon = 0;
+  bool peilattu = false;   // the latitude was past a pole
+  bool kierretty = false;  // the longitude was outside -180..<180 (after any reflection)
+  bool siirretty() const { return peilattu || kierretty; }
+};
+// Past a pole the latitude is reflected and the longitude turned half a circle; the
+// longitude is then wrapped. A position in range is kept as it is.
+GpxPaikka GpxAlueelle(float lati, float longi);
+
+// Shortest decimal text with "." and no exponent that reads back as the same float.
+std::string GpxLuku(float x);
+
+// The route as GPX 1.1: one rte with an rtept for the departure and for the computed end of
+// every calculated leg (LasketutRivit), positions from the route store, each point named by
+// its row number and described by its leg's true course, distance and time.
+std::string ReittiGpx(const Laskenta& laskenta);
+
+}  // namespace sheet

@@ -1,0 +1,319 @@
+// The file commands of the main window: the menu items, their enabled states and
+// shortcuts, and saving, opening and exporting through an injected file chooser.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "sheet/vienti.h"
+#include "ui/tests/ikkunatesti.h"
+#include "ui/tiedostokomennot.h"
+
+using sheet::Command;
+
+namespace {
+
+// Everything the window shows and the sheet holds behind it.
+struct Kuva {
+  QStringList tekstit, solut;
+  QList<int> tagit;
+  QList<bool> kaytossa;
+  QString tila;
+  QList<float> arvot;
+  bool operator==(const Kuva&) const = default;
+};
+
+Kuva KuvaOf(Ikkuna& ik) {
+  Kuva k;
+  const sheet::View& v = ik.w->laskenta().view();
+  for (int f = 0; f <= static_cast<int>(sheet::Field::Virnoruutu); ++f)
+    k.tekstit << QString::fromStdString(v.text(static_cast<sheet::Field>(f)));
+  for (int r = 0; r < v.rowCount(); ++r)
+    for (int c = 0; c < sheet::kColumns; ++c) k.solut << QString::fromStdString(v.cell(c, r));
+  k.tagit = {v.tag(sheet::Flag::Aikaruutu), v.tag(sheet::Flag::Matkaruutu)};
+  for (int c = 0; c <= static_cast<int>(Command::Tulostalaskenta1); ++c)
+    k.kaytossa << v.isEnabled(static_cast<Command>(c));
+  k.tila = ik.get<QLabel>("StatusBar1Panel0")->text();
+  const sheet::Laskenta& l = ik.w->laskenta();
+  const sheet::Arvot& a = l.arvot();
+  k.arvot = {static_cast<float>(a.Rivi),
+             a.VS,
+             a.VN,
+             a.Aika,
+             a.Nopeus,
+             a.PaikkaLati,
+             a.PaikkaLongi,
+             l.Paasuunta(),
+             l.LatiEro(),
+             l.Poikkeama()};
+  for (int i = 0; i < v.rowCount() + 5; ++i) k.arvot << l.PisteLati(i) << l.PisteLongi(i);
+  return k;
+}
+
+}  // namespace
+
+class TstTiedostot : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<ModalWatch> watch;
+  std::unique_ptr<Ikkuna> ik;
+  QTemporaryDir dir;
+  QList<Tiedostokomennot::Kysely> kyselyt;  // what the chooser was asked, in order
+  QString valinta;                          // what it answers
+
+  QStringList takeErrors() { return std::exchange(ik->errors, {}); }
+  QStringList takeTrace() { return std::exchange(ik->trace, {}); }
+  QAction* action(const char* name) const {
+    return ik->w->findChild<QAction*>(QString::fromLatin1(name));
+  }
+  void choose(Ikkuna& w) {
+    w.w->tiedostot().setValitsin([this](QWidget*, const Tiedostokomennot::Kysely& k) {
+      kyselyt << k;
+      return valinta;
+    });
+  }
+
+  // A departure and three legs; the second leg's current typed and left by Tab.
+  void legs(Ikkuna& w) {
+    w.acceptDeparture("60", "30,5", "024", "10,0");
+    w.mask("Aikaruutu")->setMaskText(QStringLiteral("0130"));
+    w.mask("Matkaruutu")->setMaskText(QStringLiteral("12,0"));
+    w.mask("Kompassiruutu")->setMaskText(QStringLiteral("350"));
+    w.w->ohjain().click(w.button("Okarvotnappi"));
+    w.mask("Virsuruutu")->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.mask("Virsuruutu"), QStringLiteral("090"));
+    Ikkuna::key(Qt::Key_Tab);
+    QTest::keyClicks(w.mask("Virnoruutu"), QStringLiteral("15"));
+    Ikkuna::key(Qt::Key_Tab);
+    w.w->ohjain().click(w.button("Okarvotnappi"));
+    w.w->ohjain().click(w.button("Laskenappi"));
+    w.mask("Aikaruutu")->setMaskText(QStringLiteral("0000"));  // fails: no time
+    w.w->ohjain().click(w.button("Okarvotnappi"));
+    // Tabbing onto the accept button without a time given warns; the last leg fails.
+    QCOMPARE(std::exchange(w.errors, {}),
+             QStringList({"Anna aika!", "Floating point division by zero."}));
+  }
+
+ private slots:
+  void initTestCase() {
+    nav::SetDecimalSeparator(',');
+    QVERIFY(dir.isValid());
+  }
+
+  void init() {
+    watch = std::make_unique<ModalWatch>();
+    ik = std::make_unique<Ikkuna>();
+    QVERIFY(ik->activate());
+    kyselyt.clear();
+    valinta.clear();
+    choose(*ik);
+  }
+
+  void cleanup() {
+    const QStringList unexpected = watch->unexpected();
+    const QStringList errors = ik ? ik->errors : QStringList();
+    ik.reset();
+    watch.reset();
+    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
+    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+  }
+
+  // Below the existing items, after a separator; no two items share an underlined letter.
+  void menuItems() {
+    const QList<QAction*> items = ik->get<QMenu>("Ohjelma1")->actions();
+    QStringList names, texts;
+    for (QAction* a : items) {
+      names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+      texts << a->text();
+    }
+    QCOMPARE(names,
+             QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1", "Tallennalaskenta1",
+                          "Vietaulukko1", "Viereitti1", "Tallennapdf1"}));
+    QCOMPARE(texts.mid(3),
+             QStringList({"&Avaa laskenta…", "&Tallenna laskenta…", "Vie taulukko (&CSV)…",
+                          "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…"}));
+    QString letters;
+    for (const QString& t : texts) {
+      const qsizetype i = t.indexOf(u'&');
+      if (i >= 0) letters += t.at(i + 1).toUpper();
+    }
+    QCOMPARE(letters, QStringLiteral("SATCGP"));
+    QCOMPARE(action("Avaalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(action("Tallennalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    QVERIFY(action("Vietaulukko1")->shortcut().isEmpty());
+    // The export's headings are the window's own.
+    for (int c = 0; c < sheet::kColumns; ++c) {
+      const char* label[] = {"Label18", "Label19", "Label20", "Label21", "Label22", "Label23",
+                             "Label24", "Label25", "Label26", "Label27", "Label28", "Label29",
+                             "Label12", "Label1",  "Label11", "Label13"};
+      QCOMPARE(ik->get<QLabel>(label[c])->text(), QString::fromUtf8(sheet::kSarakeotsikot[c]));
+    }
+  }
+
+  // Each item is on only when it has something to act on; PDF exactly with printing.
+  void enabledStates() {
+    // Open, save, CSV, GPX, PDF and, last, the print command.
+    auto states = [&]() -> QString {
+      QString s;
+      for (const char* n :
+           {"Avaalaskenta1", "Tallennalaskenta1", "Vietaulukko1", "Viereitti1", "Tallennapdf1"})
+        s += action(n)->isEnabled() ? u'1' : u'0';
+      s += action("Tulostalaskenta1")->isEnabled() ? u'1' : u'0';
+      return s;
+    };
+    QCOMPARE(states(), QStringLiteral("100000"));
+    ik->acceptDeparture();
+    QCOMPARE(states(), QStringLiteral("111000"));
+    ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
+    ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
+    ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    QCOMPARE(states(), QStringLiteral("111000"));
+    Ikkuna::key(Qt::Key_L, Qt::AltModifier);  // calculate
+    QCOMPARE(states(), QStringLiteral("111100"));
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    QCOMPARE(states(), QStringLiteral("111111"));
+    ik->w->ohjain().click(ik->button("Okarvotnappi"));  // a new leg: printing off
+    QCOMPARE(states(), QStringLiteral("111100"));
+    for (int i = 0; i < 3; ++i) Ikkuna::key(Qt::Key_P, Qt::AltModifier);  // undo to nothing
+    QCOMPARE(states(), QStringLiteral("110000"));
+    takeTrace();
+  }
+
+  // Ctrl+S and Ctrl+O in a field with unchecked input: no exit check, the focus and the
+  // text stay, the field takes no character.
+  void shortcutsLeaveTheFieldAlone() {
+    ik->acceptDeparture();
+    MaskEdit* matka = ik->mask("Matkaruutu");
+    matka->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(matka, QStringLiteral("12"));
+    const QString before = matka->maskText();
+    takeTrace();
+    Ikkuna::key(Qt::Key_S, Qt::ControlModifier);
+    Ikkuna::key(Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(takeTrace(), QStringList({"Tallennalaskenta1Click", "Avaalaskenta1Click"}));
+    QCOMPARE(kyselyt.size(), 2);
+    QCOMPARE(kyselyt[0].laji, Tiedostokomennot::Laji::Tallenna);
+    QVERIFY(kyselyt[0].tallennus);
+    QCOMPARE(kyselyt[0].ehdotus, QStringLiteral("laskenta.ruvelo"));
+    QCOMPARE(kyselyt[1].laji, Tiedostokomennot::Laji::Avaa);
+    QCOMPARE(ik->focusName(), QStringLiteral("Matkaruutu"));
+    QCOMPARE(matka->maskText(), before);
+    // The field goes on where it was.
+    QTest::keyClicks(matka, QStringLiteral("5"));
+    QCOMPARE(matka->maskText(), QStringLiteral("12,5"));
+  }
+
+  // Saved, then opened in a new window: the same window, bit for bit; the chooser opens
+  // in the last folder; a damaged file is refused and leaves the window as it was.
+  void saveAndOpen() {
+    // Leaving the first field with 95 writes 90 into it, which is a change of its text in
+    // the middle of the exit check.
+    QCOMPARE(ik->focusName(), QStringLiteral("Lahtolatias"));
+    Ikkuna::type(QStringLiteral("95"));
+    Ikkuna::key(Qt::Key_Tab);
+    QCOMPARE(ik->mask("Lahtolatias")->maskText(), QStringLiteral("90"));
+    legs(*ik);
+    ik->mask("Sortoruutu")->setMaskText(QStringLiteral("-5 "));  // typed, not left
+    const Kuva saved = KuvaOf(*ik);
+    valinta = dir.filePath(QStringLiteral("reitti.ruvelo"));
+    action("Tallennalaskenta1")->trigger();
+    QVERIFY(QFile::exists(valinta));
+    QCOMPARE(kyselyt.last().kansio, QDir::homePath());
+
+    Ikkuna toinen;
+    QVERIFY(toinen.activate());
+    choose(toinen);
+    toinen.acceptDeparture("10", "00,0", "100", "00,0");  // replaced by the opened one
+    toinen.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+    QCOMPARE(toinen.errors, QStringList());
+    QCOMPARE(KuvaOf(toinen), saved);
+    QVERIFY(toinen.w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->isEnabled());
+    QVERIFY(toinen.w->findChild<QAction*>(QStringLiteral("Viereitti1"))->isEnabled());
+    // Saving the opened calculation gives the same file.
+    const QString again = dir.filePath(QStringLiteral("uudelleen.ruvelo"));
+    valinta = again;
+    toinen.w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
+    QCOMPARE(kyselyt.last().kansio, dir.path());
+    QFile a(dir.filePath(QStringLiteral("reitti.ruvelo"))), b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll(), a.readAll());
+
+    // A damaged file.
+    const QString damaged = dir.filePath(QStringLiteral("rikki.ruvelo"));
+    QFile f(damaged);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("RUVELO-laskenta 1\nerotin \",\"\nOklahtoClick \"6x\"\n");
+    f.close();
+    valinta = damaged;
+    action("Avaalaskenta1")->trigger();
+    QCOMPARE(takeErrors(), QStringList({"Laskentaa ei voitu avata tiedostosta \"" + damaged +
+                                        "\": rivi 3: OklahtoClick-rivillä kuuluu olla 6 "
+                                        "tekstiä, nyt 1."}));
+    QCOMPARE(KuvaOf(*ik), saved);
+    takeTrace();
+  }
+
+  // Without a chooser of the test's own, the toolkit's file dialog asks: for saving, one
+  // that adds the suffix and asks before overwriting, in the last folder.
+  void toolkitDialog() {
+    ik->acceptDeparture();
+    ik->w->tiedostot().setValitsin({});
+    bool seen = false;
+    watch->expect([&](QWidget* modal) {
+      auto* d = qobject_cast<QFileDialog*>(modal);
+      QVERIFY(d);
+      seen = true;
+      QCOMPARE(d->windowTitle(), QStringLiteral("Tallenna laskenta"));
+      QCOMPARE(d->acceptMode(), QFileDialog::AcceptSave);
+      QCOMPARE(d->defaultSuffix(), QStringLiteral("ruvelo"));
+      QVERIFY(!d->testOption(QFileDialog::DontConfirmOverwrite));
+      QCOMPARE(QDir(d->directory()).absolutePath(), QDir::home().absolutePath());
+      d->reject();
+    });
+    takeTrace();
+    Ikkuna::key(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(seen);
+    QCOMPARE(takeTrace(), QStringList({"Tallennalaskenta1Click"}));
+    QCOMPARE(takeErrors(), QStringList());
+  }
+
+  // The exports, and a failed write that says why and keeps the old file.
+  void exports() {
+    legs(*ik);
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    const struct {
+      const char* item;
+      const char* file;
+      QByteArray start;
+    } cases[] = {{"Vietaulukko1", "taulukko.csv", "aika;matka;KS;eks.;eranto;sorto;TS;VS;VN;VM"},
+                 {"Viereitti1", "reitti.gpx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx"},
+                 {"Tallennapdf1", "tuloste.pdf", "%PDF-"}};
+    for (const auto& c : cases) {
+      valinta = dir.filePath(QString::fromLatin1(c.file));
+      QVERIFY2(action(c.item)->isEnabled(), c.item);
+      action(c.item)->trigger();
+      QFile f(valinta);
+      QVERIFY2(f.open(QIODevice::ReadOnly), c.file);
+      QVERIFY2(f.readAll().startsWith(c.start), c.file);
+      QVERIFY(kyselyt.last().tallennus);
+    }
+    QCOMPARE(kyselyt[0].ehdotus, QStringLiteral("laskenta.csv"));
+
+    valinta = dir.filePath(QStringLiteral("ei/ole/taulukko.csv"));
+    action("Vietaulukko1")->trigger();
+    QCOMPARE(takeErrors(), QStringList({"Tiedostoa \"" + valinta +
+                                        "\" ei voitu tallentaa: tiedostoa tai kansiota ei ole."}));
+    // Cancelled: nothing written, nothing said.
+    valinta.clear();
+    action("Viereitti1")->trigger();
+    QCOMPARE(takeErrors(), QStringList());
+    takeTrace();
+  }
+};
+
+QTEST_MAIN(TstTiedostot)
+#include "tst_tiedostot.moc"

@@ -1,0 +1,167 @@
+#include "ui/tiedostokomennot.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+#include "print/pdftuloste.h"
+#include "sheet/tallenne.h"
+#include "sheet/tiedosto.h"
+#include "sheet/vienti.h"
+#include "ui/dispatcher.h"
+
+namespace {
+
+std::string Polku(const QString& polku) {
+  return QFile::encodeName(polku).toStdString();
+}
+
+}  // namespace
+
+Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Laskenta& laskenta, sheet::View& nakyma,
+                                   Dispatcher& ohjain)
+    : QObject(ikkuna),
+      ikkuna_(ikkuna),
+      laskenta_(laskenta),
+      nakyma_(nakyma),
+      ohjain_(ohjain),
+      nauhuri_(laskenta) {}
+
+Tiedostokomennot::~Tiedostokomennot() = default;
+
+void Tiedostokomennot::aja(void (sheet::Laskenta::*komento)()) {
+  struct Lopuksi {
+    Tiedostokomennot* t;
+    ~Lopuksi() { t->paivitaTilat(); }
+  } lopuksi{this};
+  nauhuri_.Aja(komento);
+}
+
+void Tiedostokomennot::komento(QAction* a, const char* nimi, void (Tiedostokomennot::*f)()) {
+  a->setObjectName(QString::fromLatin1(nimi));
+  const QString kasittelija = QString::fromLatin1(nimi) + QStringLiteral("Click");
+  connect(a, &QAction::triggered, this, [this, kasittelija, f] {
+    ohjain_.run(Dispatcher::Handler{kasittelija, [this, f] { (this->*f)(); }});
+  });
+}
+
+void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, QAction* tulosta) {
+  ohjelma->addSeparator();
+  QAction* avaa = ohjelma->addAction(QStringLiteral("&Avaa laskenta…"));
+  avaa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  komento(avaa, "Avaalaskenta1", &Tiedostokomennot::Avaalaskenta1Click);
+  tallenna_ = ohjelma->addAction(QStringLiteral("&Tallenna laskenta…"));
+  tallenna_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  komento(tallenna_, "Tallennalaskenta1", &Tiedostokomennot::Tallennalaskenta1Click);
+  csv_ = ohjelma->addAction(QStringLiteral("Vie taulukko (&CSV)…"));
+  komento(csv_, "Vietaulukko1", &Tiedostokomennot::Vietaulukko1Click);
+  gpx_ = ohjelma->addAction(QStringLiteral("Vie reitti (&GPX)…"));
+  komento(gpx_, "Viereitti1", &Tiedostokomennot::Viereitti1Click);
+  QAction* pdf = ohjelma->addAction(QStringLiteral("Tallenna tuloste &PDF:ksi…"));
+  komento(pdf, "Tallennapdf1", &Tiedostokomennot::Tallennapdf1Click);
+  // Exactly when the calculation can be printed.
+  pdf->setEnabled(tulosta->isEnabled());
+  connect(tulosta, &QAction::changed, pdf,
+          [pdf, tulosta] { pdf->setEnabled(tulosta->isEnabled()); });
+  paivitaTilat();
+}
+
+void Tiedostokomennot::paivitaTilat() {
+  if (tallenna_) tallenna_->setEnabled(nauhuri_.LahtoHyvaksytty());
+  if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
+  // The calculated rows run from row 1 on: the first tells whether there are any.
+  if (gpx_) gpx_->setEnabled(nakyma_.rowCount() > 1 && nakyma_.cell(12, 1) == "1");
+}
+
+QString Tiedostokomennot::Tiedostodialogi(QWidget* parent, const Kysely& k) {
+  QFileDialog d(parent, k.otsikko, k.kansio, k.suodatin);
+  d.setObjectName(QStringLiteral("Tiedostovalinta"));
+  d.setAcceptMode(k.tallennus ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  d.setFileMode(k.tallennus ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!k.paate.isEmpty()) d.setDefaultSuffix(k.paate);
+  if (k.tallennus && !k.ehdotus.isEmpty()) d.selectFile(k.ehdotus);
+  if (d.exec() != QDialog::Accepted) return {};
+  return d.selectedFiles().value(0);
+}
+
+QString Tiedostokomennot::valitse(Laji laji) {
+  Kysely k;
+  k.laji = laji;
+  // The first dialog opens in the home folder, the later ones where the last file was.
+  k.kansio = kansio_.isEmpty() ? QDir::homePath() : kansio_;
+  k.tallennus = laji != Laji::Avaa;
+  const QString nimi = nimi_.isEmpty() ? QStringLiteral("laskenta") : nimi_;
+  switch (laji) {
+    case Laji::Avaa:
+      k.otsikko = QStringLiteral("Avaa laskenta");
+      k.suodatin = QStringLiteral("RUVELO-laskennat (*.ruvelo);;Kaikki tiedostot (*)");
+      break;
+    case Laji::Tallenna:
+      k.otsikko = QStringLiteral("Tallenna laskenta");
+      k.suodatin = QStringLiteral("RUVELO-laskennat (*.ruvelo)");
+      k.paate = QStringLiteral("ruvelo");
+      break;
+    case Laji::Csv:
+      k.otsikko = QStringLiteral("Vie taulukko (CSV)");
+      k.suodatin = QStringLiteral("CSV-taulukot (*.csv)");
+      k.paate = QStringLiteral("csv");
+      break;
+    case Laji::Gpx:
+      k.otsikko = QStringLiteral("Vie reitti (GPX)");
+      k.suodatin = QStringLiteral("GPX-reitit (*.gpx)");
+      k.paate = QStringLiteral("gpx");
+      break;
+    case Laji::Pdf:
+      k.otsikko = QStringLiteral("Tallenna tuloste PDF:ksi");
+      k.suodatin = QStringLiteral("PDF-tiedostot (*.pdf)");
+      k.paate = QStringLiteral("pdf");
+      break;
+  }
+  if (k.tallennus) k.ehdotus = nimi + u'.' + k.paate;
+  const QString polku = valitsin_ ? valitsin_(ikkuna_, k) : Tiedostodialogi(ikkuna_, k);
+  if (!polku.isEmpty()) kansio_ = QFileInfo(polku).absolutePath();
+  return polku;
+}
+
+void Tiedostokomennot::Avaalaskenta1Click() {
+  const QString polku = valitse(Laji::Avaa);
+  if (polku.isEmpty()) return;
+  const std::string tavut = sheet::LueTiedosto(Polku(polku), sheet::kTallenneEnintaan);
+  try {
+    sheet::AvaaLaskenta(tavut, laskenta_, nakyma_, nauhuri_);
+  } catch (const sheet::TallenneVirhe& e) {
+    paivitaTilat();
+    throw sheet::TiedostoVirhe("Laskentaa ei voitu avata tiedostosta \"" + polku.toStdString() +
+                               "\": " + e.what());
+  }
+  nimi_ = QFileInfo(polku).completeBaseName();
+  paivitaTilat();
+}
+
+void Tiedostokomennot::Tallennalaskenta1Click() {
+  const QString polku = valitse(Laji::Tallenna);
+  if (polku.isEmpty()) return;
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::KirjoitaTallenne(nauhuri_.Tallenna()));
+  nimi_ = QFileInfo(polku).completeBaseName();
+}
+
+void Tiedostokomennot::Vietaulukko1Click() {
+  const QString polku = valitse(Laji::Csv);
+  if (polku.isEmpty()) return;
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::TaulukkoCsv(nakyma_));
+}
+
+void Tiedostokomennot::Viereitti1Click() {
+  const QString polku = valitse(Laji::Gpx);
+  if (polku.isEmpty()) return;
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::ReittiGpx(laskenta_));
+}
+
+void Tiedostokomennot::Tallennapdf1Click() {
+  const QString polku = valitse(Laji::Pdf);
+  if (polku.isEmpty()) return;
+  print::TallennaPdf(laskenta_, Polku(polku));
+}
