@@ -1,10 +1,13 @@
 #include "ui/sovellus.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleOptionComplex>
+#include <QTranslator>
 
 #include "nav/nav.h"
 
@@ -37,32 +40,59 @@ void PaivitaDesimaalierotin() {
   nav::SetDecimalSeparator(DesimaalierotinMerkki(QLocale::system().decimalPoint()));
 }
 
+bool AsennaKaannokset(QCoreApplication& app) {
+  auto* kaannos = new QTranslator(&app);
+  if (!kaannos->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete kaannos;
+    return false;
+  }
+  return QCoreApplication::installTranslator(kaannos);
+}
+
+namespace {
+
+// The form font's family, looked up once: "MS Sans Serif" where it exists, else the nearest
+// sans-serif of similar metrics. DejaVu Sans Condensed has MS Sans Serif's 13-pixel height
+// at 8 points and glyphs about as narrow; Arial and the fonts with its metrics come next, one
+// pixel lower.
+const QString& LomakkeenPerhe() {
+  static const QString perhe = [] {
+    static const char* const ehdokkaat[] = {"MS Sans Serif",
+                                            "Microsoft Sans Serif",
+                                            "DejaVu Sans Condensed",
+                                            "Liberation Sans",
+                                            "Arimo",
+                                            "Arial",
+                                            "Helvetica"};
+    // One look at the font database instead of a query per candidate.
+    const QStringList olemassa = QFontDatabase::families();
+    for (const char* nimi : ehdokkaat) {
+      const QString n = QString::fromLatin1(nimi);
+      if (olemassa.contains(n, Qt::CaseInsensitive)) return n;
+    }
+    return QStringLiteral("Sans Serif");
+  }();
+  return perhe;
+}
+
+}  // namespace
+
 QFont LomakkeenFontti() {
-  // DejaVu Sans Condensed has MS Sans Serif's 13-pixel height at 8 points and glyphs about
-  // as narrow; Arial and the fonts with its metrics come next, one pixel lower.
-  static const char* const perhe[] = {"MS Sans Serif",
-                                      "Microsoft Sans Serif",
-                                      "DejaVu Sans Condensed",
-                                      "Liberation Sans",
-                                      "Arimo",
-                                      "Arial",
-                                      "Helvetica"};
   QFont font;
   font.setStyleHint(QFont::SansSerif);
-  font.setFamily(QStringLiteral("Sans Serif"));
-  for (const char* nimi : perhe) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(nimi))) {
-      font.setFamily(QString::fromLatin1(nimi));
-      break;
-    }
-  }
+  font.setFamily(LomakkeenPerhe());
   font.setPointSize(8);
   return font;
 }
 
 double LomakkeenSkaala() {
-  const int korkeus = QFontMetrics(LomakkeenFontti()).height();
-  return korkeus > 0 ? korkeus / 13.0 : 1.0;
+  // The font and the screen do not change while the program runs: measured once.
+  static const double skaala = [] {
+    const int korkeus = QFontMetrics(LomakkeenFontti()).height();
+    return korkeus > 0 ? korkeus / 13.0 : 1.0;
+  }();
+  return skaala;
 }
 
 int RuveloTyyli::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,

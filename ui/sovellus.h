@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QCoreApplication;
+
 // The application's title, from the executable's path: the file name without its folder
 // and without everything from the first full stop on, the first character in upper case and
 // every later one in lower case ("/usr/bin/ruvelo" gives "Ruvelo", "NAV.EXE" gives "Nav").
@@ -22,6 +24,11 @@ char DesimaalierotinMerkki(const QString& decimalPoint);
 
 // Sets the decimal separator of the number texts from the user's locale.
 void PaivitaDesimaalierotin();
+
+// Installs the toolkit's own translations for the user's locale ("qtbase": its dialogs,
+// context menus and standard buttons), from the toolkit's translation folder. Where there
+// is none for the locale the toolkit speaks English. Returns whether one was installed.
+bool AsennaKaannokset(QCoreApplication& app);
 
 // The form font: "MS Sans Serif" 8 point, or where it does not exist the nearest sans-serif
 // of similar metrics.
