@@ -61,7 +61,8 @@ AboutBox::AboutBox(QWidget* parent)
   };
   teksti("ProductName", QStringLiteral("RUVELO"), 88, 16, 143, 24);
   teksti("Version", QStringLiteral("Versio 1.0.0.0"), 88, 40, 143, 24);
-  teksti("Tekijateksti", QStringLiteral("Tekijät:"), 23, 96, 57, 23);
+  // The "T" reaches a pixel left of where the text starts: the label starts a pixel earlier.
+  teksti("Tekijateksti", QStringLiteral("Tekijät:"), 22, 96, 58, 23)->setIndent(S(1));
   QLabel* tekijat = teksti("Label1", QStringLiteral("RUVELO-ryhmä"), 80, 92, 151, 27);
   QFont kasiala = font();
   kasiala.setFamilies({QStringLiteral("Dom Casual"), QStringLiteral("Comic Sans MS"),

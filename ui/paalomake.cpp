@@ -178,7 +178,7 @@ void Paalomake::rakenna() {
   otsikko("Paaotsikko", 288, 9, 120, 20, QStringLiteral("RUVELO"), paaotsikko, QColor(0, 0, 128));
   otsikko("Lahtootsikko", 8, 29, 200, 16, QStringLiteral("Lähtöpaikka"), lihava, tekstiVari);
   otsikko("Latiotsikko", 24, 53, 104, 16, QStringLiteral("Latitudi"), fontti, tekstiVari);
-  otsikko("Longiotsikko", 128, 53, 80, 16, QStringLiteral("Longitudi"), fontti, tekstiVari);
+  otsikko("Longiotsikko", 128, 53, 78, 16, QStringLiteral("Longitudi"), fontti, tekstiVari);
   // Above the leg fields up to the accept-leg button; above the table to the panel's edge.
   constexpr int kenttaotsikot = std::size(kKenttaotsikot);
   for (int i = 0; i < kenttaotsikot; ++i) {
