@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIconEngine>
+#include <QPointer>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QStyleOptionComplex>
@@ -105,6 +107,44 @@ int RuveloTyyli::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     default:
       return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
+}
+
+namespace {
+
+// An icon of a style's standard picture, asked of the style only when first needed.
+class LaiskaKuvake : public QIconEngine {
+ public:
+  LaiskaKuvake(const QStyle* tyyli, QStyle::StandardPixmap kuva) : tyyli_(tyyli), kuva_(kuva) {}
+
+  void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State state) override {
+    kuvake().paint(p, r, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return kuvake().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return kuvake().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new LaiskaKuvake(*this); }
+
+ private:
+  const QIcon& kuvake() {
+    if (kuvake_.isNull() && tyyli_) kuvake_ = tyyli_->standardIcon(kuva_);
+    return kuvake_;
+  }
+
+  QPointer<const QStyle> tyyli_;
+  QStyle::StandardPixmap kuva_;
+  QIcon kuvake_;
+};
+
+}  // namespace
+
+QIcon RuveloTyyli::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                const QWidget* widget) const {
+  if (standardIcon == SP_ToolBarHorizontalExtensionButton && !option)
+    return QIcon(new LaiskaKuvake(baseStyle(), standardIcon));
+  return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 QRect KapeaLista::subControlRect(ComplexControl cc, const QStyleOptionComplex* option,

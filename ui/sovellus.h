@@ -50,11 +50,15 @@ class KapeaLista : public QProxyStyle {
   int napinLeveys_;
 };
 
-// The look every window shares: tool tips appear after half a second on a control.
+// The look every window shares: tool tips appear after half a second on a control. The
+// menu bar's overflow button, which the two menus never need, gets its picture only if it is
+// ever drawn.
 class RuveloTyyli : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                 const QWidget* widget = nullptr,
                 QStyleHintReturn* returnData = nullptr) const override;
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
 };
