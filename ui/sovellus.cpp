@@ -5,9 +5,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QIconEngine>
-#include <QPointer>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStyleOptionComplex>
 #include <QTranslator>
 
