@@ -48,19 +48,22 @@ AboutBox::AboutBox(QWidget* parent)
   kuva->setPixmap(QPixmap::fromImage(LaivanKuva()));
   kuva->setScaledContents(true);
   kuva->setGeometry(S(8), S(8), S(73), S(73));
+  kuva->setAccessibleName(QStringLiteral("Purjelaiva"));
 
-  auto teksti = [&](const char* nimi, const QString& t, int x, int y) {
+  // Each label has the room up to the panel's edge (or the next label), which its text fits.
+  auto teksti = [&](const char* nimi, const QString& t, int x, int y, int w, int h) {
     auto* l = new QLabel(t, paneeli);
     l->setObjectName(QString::fromLatin1(nimi));
     l->setTextFormat(Qt::PlainText);
-    l->move(S(x), S(y));
-    l->adjustSize();
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(S(x), S(y), S(w), S(h));
     return l;
   };
-  teksti("ProductName", QStringLiteral("RUVELO"), 88, 16);
-  teksti("Version", QStringLiteral("Versio 1.0.0.0"), 88, 40);
-  teksti("Tekijateksti", QStringLiteral("Tekijät:"), 23, 96);
-  QLabel* tekijat = teksti("Label1", QString(), 80, 92);
+  teksti("ProductName", QStringLiteral("RUVELO"), 88, 16, 143, 24);
+  teksti("Version", QStringLiteral("Versio 1.0.0.0"), 88, 40, 143, 24);
+  // The "T" reaches a pixel left of where the text starts: the label starts a pixel earlier.
+  teksti("Tekijateksti", QStringLiteral("Tekijät:"), 22, 96, 58, 23)->setIndent(S(1));
+  QLabel* tekijat = teksti("Label1", QStringLiteral("RUVELO-ryhmä"), 80, 92, 151, 27);
   QFont kasiala = font();
   kasiala.setFamilies({QStringLiteral("Dom Casual"), QStringLiteral("Comic Sans MS"),
                        QStringLiteral("URW Chancery L"), QStringLiteral("Z003")});
@@ -71,8 +74,6 @@ AboutBox::AboutBox(QWidget* parent)
   QPalette sininen = tekijat->palette();
   sininen.setColor(QPalette::WindowText, QColor(0, 0, 255));
   tekijat->setPalette(sininen);
-  tekijat->setText(QStringLiteral("RUVELO-ryhmä"));
-  tekijat->adjustSize();
 
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   ok->setObjectName(QStringLiteral("OKButton"));
@@ -86,21 +87,51 @@ void AboutBox::reject() {
   done(2);
 }
 
+QPoint AboutBox::keskella(const QSize& ulko) const {
+  const QScreen* ruutu = screen();
+  if (!ruutu) return pos();
+  const QRect r = ruutu->geometry();
+  return {r.x() + qMax(0, (r.width() - ulko.width()) / 2),
+          r.y() + qMax(0, (r.height() - ulko.height()) / 2)};
+}
+
 void AboutBox::setVisible(bool visible) {
   if (visible && !naytetty_) {
-    // Centred on the screen the first time; afterwards where the user left it.
+    // Centred on the screen with its frame the first time; afterwards where the user left
+    // it. Until the window manager has framed this window its frame is taken to be the
+    // main window's.
     naytetty_ = true;
-    if (const QScreen* ruutu = screen()) {
-      const QRect r = ruutu->geometry();
-      const QSize ulko = frameGeometry().size();
-      move(r.x() + qMax(0, (r.width() - ulko.width()) / 2),
-           r.y() + qMax(0, (r.height() - ulko.height()) / 2));
-    }
+    QSize ulko = size();
+    if (const QWidget* p = parentWidget(); p && p->isVisible())
+      ulko += p->frameGeometry().size() - p->geometry().size();
+    move(keskella(ulko));
+    odotaKehysta_ = true;
   }
+  if (!visible) odotaKehysta_ = false;
   QDialog::setVisible(visible);
   if (visible) {
+    keskitaKehyksineen();
     if (auto* ok = findChild<QPushButton*>(QStringLiteral("OKButton"))) ok->setFocus();
   }
+}
+
+void AboutBox::keskitaKehyksineen() {
+  if (!odotaKehysta_) return;
+  const QRect ulko = frameGeometry();
+  if (ulko.size() == size()) return;  // no frame reported yet
+  odotaKehysta_ = false;
+  const QPoint paikka = keskella(ulko.size());
+  if (ulko.topLeft() != paikka) move(paikka);
+}
+
+bool AboutBox::event(QEvent* e) {
+  const bool tulos = QDialog::event(e);
+  // The window manager reports the frame after it has put the window on the screen, which
+  // moves the client area.
+  if (odotaKehysta_ && (e->type() == QEvent::Move || e->type() == QEvent::Resize ||
+                        e->type() == QEvent::WindowActivate))
+    keskitaKehyksineen();
+  return tulos;
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* e) {

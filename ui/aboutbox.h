@@ -16,8 +16,15 @@ class AboutBox : public QDialog {
   void setVisible(bool visible) override;
 
  protected:
+  bool event(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  bool naytetty_ = false;  // shown once: later it opens where the user left it
+  // Where the outer window of the given size lies centred on the screen.
+  QPoint keskella(const QSize& ulko) const;
+  // Centres the window with its own frame once the window manager has reported it.
+  void keskitaKehyksineen();
+
+  bool naytetty_ = false;      // shown once: later it opens where the user left it
+  bool odotaKehysta_ = false;  // first shown, its own frame not known yet
 };

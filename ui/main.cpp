@@ -3,11 +3,8 @@
 // is closed. Takes no arguments and always exits with code 0.
 #include <QApplication>
 
-#include "ui/aboutbox.h"
-#include "ui/kuvat.h"
-#include "ui/ohjelomake.h"
+#include "ui/kaynnistys.h"
 #include "ui/paalomake.h"
-#include "ui/sovellus.h"
 
 int main(int argc, char* argv[]) {
   // The program reads no arguments: only its own name is passed on to the toolkit.
@@ -15,22 +12,7 @@ int main(int argc, char* argv[]) {
   QApplication app(qtArgc, argv);
   // Ties the windows to the installed menu entry fi.ruvelo.Ruvelo.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("fi.ruvelo.Ruvelo"));
-  app.setStyle(new RuveloTyyli());
-  app.setWindowIcon(OhjelmanKuvake());
-  app.setQuitOnLastWindowClosed(false);
-
-  // Numbers are written and read with the decimal separator of the user's locale; the main
-  // window takes it again when the locale changes.
-  PaivitaDesimaalierotin();
-
-  Paalomake paalomake;
-  auto* about = new AboutBox(&paalomake);
-  auto* ohjeet = new Ohjelomake(&paalomake);
-  paalomake.liitaIkkunat(about, ohjeet);
-  QObject::connect(&paalomake, &Paalomake::suljettu, &app, &QCoreApplication::quit);
-
-  paalomake.show();
-  paalomake.activateWindow();
+  const std::unique_ptr<Paalomake> paalomake = Kaynnista(app);
   app.exec();
   return 0;
 }

@@ -37,7 +37,9 @@ QString WithShortcut(const QString& caption, QKeySequence::StandardKey key) {
 
 }  // namespace
 
-MaskEdit::MaskEdit(const QString& mask, QWidget* parent)
+MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : MaskEdit(mask, QString(), parent) {}
+
+MaskEdit::MaskEdit(const QString& mask, const QString& text, QWidget* parent)
     : QLineEdit(parent), model_(mask.toStdU32String(), localeTimeSeparator().unicode()) {
   setFocusPolicy(Qt::StrongFocus);
   // Every character comes in as a key event and goes through the mask; drops and the
@@ -45,6 +47,7 @@ MaskEdit::MaskEdit(const QString& mask, QWidget* parent)
   setAttribute(Qt::WA_InputMethodEnabled, false);
   setAcceptDrops(false);
   setDragEnabled(false);
+  if (!text.isEmpty()) model_.setText(text.toStdU32String());
   QLineEdit::setText(QString::fromStdU32String(model_.display()));
   shownText_ = QLineEdit::text();
 }
@@ -281,8 +284,19 @@ void MaskEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 QMenu* MaskEdit::makeContextMenu() {
+  // The toolkit's own items and words (translated with the toolkit), each done through the
+  // mask: undo puts back the text from when the field gained the focus, as Escape does;
+  // there is nothing to redo.
   auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("Kenttavalikko"));
   const bool selected = model_.selectionStart() != model_.selectionEnd();
+  menu->addAction(QLineEdit::tr("&Undo"), this,
+                  [this] {
+                    model_.escape();
+                    sync();
+                  })
+      ->setEnabled(model_.canEscape());
+  menu->addSeparator();
   menu->addAction(WithShortcut(QLineEdit::tr("Cu&t"), QKeySequence::Cut), this,
                   [this] { cutToClipboard(); })
       ->setEnabled(selected);

@@ -23,6 +23,8 @@ class MaskEdit : public QLineEdit {
 
  public:
   explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
+  // With a start text written as by setMaskText(), laid out once.
+  MaskEdit(const QString& mask, const QString& text, QWidget* parent = nullptr);
 
   // The text read: every shown character for a mask with flag "1", only the editable
   // positions (empty ones at the end left out) for flag "0".

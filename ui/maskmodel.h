@@ -77,6 +77,8 @@ class MaskModel {
   // Puts back the text from when the field last gained the focus. Returns whether the text
   // had changed since.
   bool escape();
+  // Whether escape() would change the text.
+  bool canEscape() const { return chars_ != entered_; }
 
   // Cut gives the selected characters (for the clipboard) and empties those positions.
   std::u32string cut();

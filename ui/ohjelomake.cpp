@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
+#include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
 
 QStringList Ohjelomake::Rivit() {
@@ -24,6 +25,7 @@ QStringList Ohjelomake::Rivit() {
 Ohjelomake::Ohjelomake(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
+  AsennaSaavutettavuus();
   const double s = LomakkeenSkaala();
   auto S = [s](int px) { return qRound(px * s); };
   setObjectName(QStringLiteral("Ohjelomake"));
@@ -33,6 +35,7 @@ Ohjelomake::Ohjelomake(QWidget* parent)
 
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName(QStringLiteral("Memo1"));
+  memo_->setAccessibleName(QStringLiteral("Ohjeteksti"));
   memo_->setGeometry(0, 0, S(353), S(153));
   memo_->document()->setDocumentMargin(2);
   memo_->setPlainText(Rivit().join(u'\n'));

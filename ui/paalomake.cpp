@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <iterator>
 
 #include "print/printcommand.h"
 #include "sheet/sheet.h"
@@ -22,6 +23,7 @@
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
+#include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
 #include "ui/tiedostokomennot.h"
 
@@ -104,6 +106,7 @@ struct Kentta {
 Paalomake::Paalomake(QWidget* parent) : QMainWindow(parent) {
   skaala_ = LomakkeenSkaala();
   rakenna();
+  NimeaOhjaimet(this);
 }
 
 Paalomake::~Paalomake() = default;
@@ -153,43 +156,53 @@ void Paalomake::rakenna() {
   kehys("Bevel2", 216, 45, 377, 50, QFrame::Panel | QFrame::Sunken);
   kehys("Bevel3", 248, 104, 225, 41, QFrame::Panel | QFrame::Sunken);
 
-  // Labels, sized to their text, never focused.
-  auto otsikko = [&](const char* nimi, int x, int y, const QString& teksti, const QFont& f,
-                     const QColor& vari) {
+  // Labels, never focused, each given the room its place in the layout leaves it (up to the
+  // next label or control on its line), which its text fits; the text at the top left, as
+  // a label sized to its text would show it.
+  auto otsikko = [&](const char* nimi, int x, int y, int w, int h, const QString& teksti,
+                     const QFont& f, const QColor& vari) {
     auto* l = new QLabel(teksti, paneeli);
     l->setObjectName(QString::fromLatin1(nimi));
     l->setTextFormat(Qt::PlainText);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setFont(f);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, vari);
     l->setPalette(p);
-    l->move(S(x), S(y));
-    l->adjustSize();
+    l->setGeometry(S(x), S(y), S(w), S(h));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
     return l;
   };
   const QColor tekstiVari = palette().color(QPalette::WindowText);
   QFont paaotsikko = lihava;
   paaotsikko.setPointSize(10);
-  otsikko("Paaotsikko", 288, 9, QStringLiteral("RUVELO"), paaotsikko, QColor(0, 0, 128));
-  otsikko("Lahtootsikko", 8, 29, QStringLiteral("Lähtöpaikka"), lihava, tekstiVari);
-  otsikko("Latiotsikko", 24, 53, QStringLiteral("Latitudi"), fontti, tekstiVari);
-  otsikko("Longiotsikko", 128, 53, QStringLiteral("Longitudi"), fontti, tekstiVari);
-  for (const Otsikko& o : kKenttaotsikot)
-    otsikko(o.nimi, o.vasen, 53, QString::fromUtf8(o.teksti), fontti, tekstiVari);
-  for (const Otsikko& o : kSarakeotsikot)
-    otsikko(o.nimi, o.vasen, 165, QString::fromUtf8(o.teksti), lihava,
+  otsikko("Paaotsikko", 288, 9, 120, 20, QStringLiteral("RUVELO"), paaotsikko, QColor(0, 0, 128));
+  otsikko("Lahtootsikko", 8, 29, 200, 16, QStringLiteral("Lähtöpaikka"), lihava, tekstiVari);
+  otsikko("Latiotsikko", 24, 53, 104, 16, QStringLiteral("Latitudi"), fontti, tekstiVari);
+  otsikko("Longiotsikko", 128, 53, 78, 16, QStringLiteral("Longitudi"), fontti, tekstiVari);
+  // Above the leg fields up to the accept-leg button; above the table to the panel's edge.
+  constexpr int kenttaotsikot = std::size(kKenttaotsikot);
+  for (int i = 0; i < kenttaotsikot; ++i) {
+    const Otsikko& o = kKenttaotsikot[i];
+    const int oikea = i + 1 < kenttaotsikot ? kKenttaotsikot[i + 1].vasen : 520;
+    otsikko(o.nimi, o.vasen, 53, oikea - o.vasen, 16, QString::fromUtf8(o.teksti), fontti,
+            tekstiVari);
+  }
+  for (int i = 0; i < sheet::kColumns; ++i) {
+    const Otsikko& o = kSarakeotsikot[i];
+    const int oikea = i + 1 < sheet::kColumns ? kSarakeotsikot[i + 1].vasen : 680;
+    otsikko(o.nimi, o.vasen, 165, oikea - o.vasen, 19, QString::fromUtf8(o.teksti), lihava,
             o.punainen ? QColor(128, 0, 0) : tekstiVari);
+  }
 
   // The controls, in tab order.
   auto maski = [&](const Kentta& k) {
-    auto* m = new MaskEdit(QString::fromLatin1(k.maski), paneeli);
+    auto* m = new MaskEdit(QString::fromLatin1(k.maski), QString::fromLatin1(k.alku), paneeli);
     m->setObjectName(QString::fromLatin1(k.nimi));
     m->setGeometry(S(k.vasen), S(k.yla), S(k.leveys), S(21));
     // The fields are as narrow as their digits: the text may use the whole width inside
     // the frame.
     m->setTextMargins(-2, 0, -2, 0);
-    m->setMaskText(QString::fromLatin1(k.alku));
     if (k.vihje) {
       m->setToolTip(QString::fromUtf8(k.vihje));
       m->setToolTipDuration(2500);
@@ -239,7 +252,7 @@ void Paalomake::rakenna() {
       {Field::Aikaruutu, "Aikaruutu", "99:99;0; ", 224, 69, 33, "0000", "Tunnit ja minuutit"});
   MaskEdit* matkaruutu =
       maski({Field::Matkaruutu, "Matkaruutu", "99,9;1; ", 256, 69, 33, "00,0", nullptr});
-  auto* nopeusruutu = new QLineEdit(QStringLiteral("0,0"), paneeli);
+  auto* nopeusruutu = new Lukukentta(QStringLiteral("0,0"), paneeli);
   nopeusruutu->setObjectName(QStringLiteral("Nopeusruutu"));
   nopeusruutu->setReadOnly(true);
   nopeusruutu->setGeometry(S(288), S(69), S(33), S(21));
@@ -278,7 +291,6 @@ void Paalomake::rakenna() {
   for (const Otsikko& o : kSarakeotsikot) sarakeotsikot << QString::fromUtf8(o.teksti);
   auto* taulukko = new Etappitaulukko(sarakeotsikot, keskusta);
   taulukko->setObjectName(QStringLiteral("StringGrid1"));
-  taulukko->setAccessibleName(QStringLiteral("Etappitaulukko"));
   taulukko->setGeometry(0, S(184), S(681), S(129));
   taulukko->setFont(Etappitaulukko::Fontti(fontti));
   taulukko->horizontalHeader()->hide();

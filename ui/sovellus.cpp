@@ -1,10 +1,15 @@
 #include "ui/sovellus.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QIconEngine>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
 #include <QStyleOptionComplex>
+#include <QTranslator>
 
 #include "nav/nav.h"
 
@@ -37,32 +42,59 @@ void PaivitaDesimaalierotin() {
   nav::SetDecimalSeparator(DesimaalierotinMerkki(QLocale::system().decimalPoint()));
 }
 
+bool AsennaKaannokset(QCoreApplication& app) {
+  auto* kaannos = new QTranslator(&app);
+  if (!kaannos->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete kaannos;
+    return false;
+  }
+  return QCoreApplication::installTranslator(kaannos);
+}
+
+namespace {
+
+// The form font's family, looked up once: "MS Sans Serif" where it exists, else the nearest
+// sans-serif of similar metrics. DejaVu Sans Condensed has MS Sans Serif's 13-pixel height
+// at 8 points and glyphs about as narrow; Arial and the fonts with its metrics come next, one
+// pixel lower.
+const QString& LomakkeenPerhe() {
+  static const QString perhe = [] {
+    static const char* const ehdokkaat[] = {"MS Sans Serif",
+                                            "Microsoft Sans Serif",
+                                            "DejaVu Sans Condensed",
+                                            "Liberation Sans",
+                                            "Arimo",
+                                            "Arial",
+                                            "Helvetica"};
+    // One look at the font database instead of a query per candidate.
+    const QStringList olemassa = QFontDatabase::families();
+    for (const char* nimi : ehdokkaat) {
+      const QString n = QString::fromLatin1(nimi);
+      if (olemassa.contains(n, Qt::CaseInsensitive)) return n;
+    }
+    return QStringLiteral("Sans Serif");
+  }();
+  return perhe;
+}
+
+}  // namespace
+
 QFont LomakkeenFontti() {
-  // DejaVu Sans Condensed has MS Sans Serif's 13-pixel height at 8 points and glyphs about
-  // as narrow; Arial and the fonts with its metrics come next, one pixel lower.
-  static const char* const perhe[] = {"MS Sans Serif",
-                                      "Microsoft Sans Serif",
-                                      "DejaVu Sans Condensed",
-                                      "Liberation Sans",
-                                      "Arimo",
-                                      "Arial",
-                                      "Helvetica"};
   QFont font;
   font.setStyleHint(QFont::SansSerif);
-  font.setFamily(QStringLiteral("Sans Serif"));
-  for (const char* nimi : perhe) {
-    if (QFontDatabase::hasFamily(QString::fromLatin1(nimi))) {
-      font.setFamily(QString::fromLatin1(nimi));
-      break;
-    }
-  }
+  font.setFamily(LomakkeenPerhe());
   font.setPointSize(8);
   return font;
 }
 
 double LomakkeenSkaala() {
-  const int korkeus = QFontMetrics(LomakkeenFontti()).height();
-  return korkeus > 0 ? korkeus / 13.0 : 1.0;
+  // The font and the screen do not change while the program runs: measured once.
+  static const double skaala = [] {
+    const int korkeus = QFontMetrics(LomakkeenFontti()).height();
+    return korkeus > 0 ? korkeus / 13.0 : 1.0;
+  }();
+  return skaala;
 }
 
 int RuveloTyyli::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
@@ -75,6 +107,44 @@ int RuveloTyyli::styleHint(StyleHint hint, const QStyleOption* option, const QWi
     default:
       return QProxyStyle::styleHint(hint, option, widget, returnData);
   }
+}
+
+namespace {
+
+// An icon of a style's standard picture, asked of the style only when first needed.
+class LaiskaKuvake : public QIconEngine {
+ public:
+  LaiskaKuvake(const QStyle* tyyli, QStyle::StandardPixmap kuva) : tyyli_(tyyli), kuva_(kuva) {}
+
+  void paint(QPainter* p, const QRect& r, QIcon::Mode mode, QIcon::State state) override {
+    kuvake().paint(p, r, Qt::AlignCenter, mode, state);
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return kuvake().pixmap(size, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return kuvake().actualSize(size, mode, state);
+  }
+  QIconEngine* clone() const override { return new LaiskaKuvake(*this); }
+
+ private:
+  const QIcon& kuvake() {
+    if (kuvake_.isNull() && tyyli_) kuvake_ = tyyli_->standardIcon(kuva_);
+    return kuvake_;
+  }
+
+  QPointer<const QStyle> tyyli_;
+  QStyle::StandardPixmap kuva_;
+  QIcon kuvake_;
+};
+
+}  // namespace
+
+QIcon RuveloTyyli::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
+                                const QWidget* widget) const {
+  if (standardIcon == SP_ToolBarHorizontalExtensionButton && !option)
+    return QIcon(new LaiskaKuvake(baseStyle(), standardIcon));
+  return QProxyStyle::standardIcon(standardIcon, option, widget);
 }
 
 QRect KapeaLista::subControlRect(ComplexControl cc, const QStyleOptionComplex* option,

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QCoreApplication;
+
 // The application's title, from the executable's path: the file name without its folder
 // and without everything from the first full stop on, the first character in upper case and
 // every later one in lower case ("/usr/bin/ruvelo" gives "Ruvelo", "NAV.EXE" gives "Nav").
@@ -22,6 +24,11 @@ char DesimaalierotinMerkki(const QString& decimalPoint);
 
 // Sets the decimal separator of the number texts from the user's locale.
 void PaivitaDesimaalierotin();
+
+// Installs the toolkit's own translations for the user's locale ("qtbase": its dialogs,
+// context menus and standard buttons), from the toolkit's translation folder. Where there
+// is none for the locale the toolkit speaks English. Returns whether one was installed.
+bool AsennaKaannokset(QCoreApplication& app);
 
 // The form font: "MS Sans Serif" 8 point, or where it does not exist the nearest sans-serif
 // of similar metrics.
@@ -43,11 +50,15 @@ class KapeaLista : public QProxyStyle {
   int napinLeveys_;
 };
 
-// The look every window shares: tool tips appear after half a second on a control.
+// The look every window shares: tool tips appear after half a second on a control. The
+// menu bar's overflow button, which the two menus never need, gets its picture only if it is
+// ever drawn.
 class RuveloTyyli : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
   int styleHint(StyleHint hint, const QStyleOption* option = nullptr,
                 const QWidget* widget = nullptr,
                 QStyleHintReturn* returnData = nullptr) const override;
+  QIcon standardIcon(StandardPixmap standardIcon, const QStyleOption* option = nullptr,
+                     const QWidget* widget = nullptr) const override;
 };
