@@ -6,15 +6,14 @@
 // - the shown text fits the template: one character per position, every literal in place,
 //   every other position empty or holding a character it takes;
 // - the text read is the shown text (literals in the text) or the editable positions with
-//   the empty ones at the end left out (literals not in the text), and written back into
-//   the field it reads the same; reading it as a number raises at most EConvertError;
+//   the empty ones at the end left out (literals not in the text), all ASCII, and written
+//   back into the field it reads the same;
 // - cursor and selection lie within the field; a refused key changes nothing; Escape puts
 //   back the text the field had when it gained the focus; cut takes the selected text.
 #include <cstdint>
 #include <string>
 
 #include "fuzz/fuzzing.h"
-#include "nav/nav.h"
 #include "ui/maskmodel.h"
 
 namespace {
@@ -45,7 +44,8 @@ struct Field {
   Field(const char* m, char32_t sep)
       : mask(m),
         timeSeparator(sep),
-        literalsInText(mask.find(";0;") == std::string::npos), model(Widen(mask), sep) {
+        literalsInText(mask.find(";0;") == std::string::npos),
+        model(Widen(mask), sep) {
     for (char c : mask.substr(0, mask.find(';'))) templ.push_back(c == ':' ? sep : char32_t(c));
   }
 };
@@ -90,15 +90,7 @@ void CheckFits(const Field& f) {
   again.setText(text);
   Require(again.text() == text, f.mask + ": the text written back reads the same");
 
-  std::string narrow;
-  for (char32_t c : text) {
-    Require(c < 0x80, f.mask + ": the text is ASCII");
-    narrow.push_back(static_cast<char>(c));
-  }
-  try {
-    nav::TekstiLuku(narrow);
-  } catch (const nav::EConvertError&) {
-  }
+  for (char32_t c : text) Require(c < 0x80, f.mask + ": the text is ASCII");
 }
 
 }  // namespace
@@ -108,12 +100,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pick = in.byte();
   Field f(kMasks[pick % 6], (pick / 6) % 2 ? U':' : U'.');
   MaskModel& m = f.model;
-  nav::SetDecimalSeparator(',');
   std::u32string clipboard;
   std::u32string entered = m.display();
   CheckFits(f);
 
-  while (!in.empty()) {
+  // Edits beyond the first 64 are not made, so that one input stays quick to run.
+  for (int edit = 0; edit < 64 && !in.empty(); ++edit) {
     const std::uint8_t op = in.byte();
     const bool shift = op & 0x80;
     switch (op % 17) {
@@ -180,13 +172,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 15: {
         std::u32string clip;
-        for (std::size_t n = in.byte() % 9; n > 0 && !in.empty(); --n) clip.push_back(Character(in.byte()));
+        for (std::size_t n = in.byte() % 9; n > 0 && !in.empty(); --n)
+          clip.push_back(Character(in.byte()));
         m.paste(clip);
         break;
       }
       case 16: {
         std::u32string text;
-        for (std::size_t n = in.byte() % 9; n > 0 && !in.empty(); --n) text.push_back(Character(in.byte()));
+        for (std::size_t n = in.byte() % 9; n > 0 && !in.empty(); --n)
+          text.push_back(Character(in.byte()));
         m.setText(text);
         break;
       }

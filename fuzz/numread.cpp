@@ -18,8 +18,8 @@
 
 namespace {
 
-using nav::Extended;
 using fuzzing::Require;
+using nav::Extended;
 
 // The number of a text as the grammar takes it, or ok == false when the grammar refuses
 // it: significant digits (no leading zeros) times 10^scale.
@@ -94,8 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     value = nav::TekstiLuku(text);
   } catch (const nav::EConvertError& e) {
     accepted = false;
-    Require(e.what() == "'" + text + "' is not a valid floating point value",
-            "the refusal names the text: " + std::string(e.what()));
+    // The message is a C string: a text with a NUL in it shows up to the NUL.
+    std::string message = "'" + text + "' is not a valid floating point value";
+    message.resize(message.find('\0') == std::string::npos ? message.size() : message.find('\0'));
+    Require(e.what() == message, "the refusal names the text: " + std::string(e.what()));
   }
   // Anything else raised escapes and fails the run.
 

@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const int prec = std::clamp(p, 2, 18);
   const int dec = std::clamp(d, 0, 18);
-  const std::string what = "'" + w + "' (precision " + std::to_string(p) + ", decimals " +
-                           std::to_string(d) + ")";
+  const std::string what =
+      "'" + w + "' (precision " + std::to_string(p) + ", decimals " + std::to_string(d) + ")";
   const Shape s = Examine(w, sep, dec);
   Require(s.ok, what + " has the fixed or the exponent form");
   Require(s.significant <= prec, what + " has at most the precision's digits");

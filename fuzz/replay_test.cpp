@@ -32,7 +32,8 @@ std::vector<fs::path> Inputs() {
 }
 
 std::string TestName(const fs::path& p) {
-  std::string name = p.parent_path().parent_path().filename().string() + "_" + p.filename().string();
+  std::string name =
+      p.parent_path().parent_path().filename().string() + "_" + p.filename().string();
   for (char& c : name) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
@@ -44,9 +45,10 @@ class Replay : public ::testing::TestWithParam<fs::path> {};
 TEST_P(Replay, RunsWithEveryPropertyHolding) {
   std::ifstream in(GetParam(), std::ios::binary);
   ASSERT_TRUE(in) << GetParam();
-  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-            0);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+  EXPECT_EQ(
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
 }
 
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Replay);

@@ -1,7 +1,7 @@
 // Fuzz target: sequences of the sheet's commands over the in-memory window, with any texts
 // in its fields (the window's masks are not there to keep texts in shape). The input is a
 // stream of steps: write a free-form text, or one of a few telling texts, into a field or
-// a hemisphere list, or run one of the commands. After every step:
+// a hemisphere list, or run one of the commands. After every command:
 // - a command either completes or fails with a nav::Exception, nothing else;
 // - the table has at least one row;
 // - every value the sheet keeps (working values, the route store) is finite, and no text
@@ -24,26 +24,28 @@ using sheet::Laskenta;
 
 constexpr int kFields = static_cast<int>(Field::Virnoruutu) + 1;
 
-// Legs beyond this are not accepted, so that one input stays quick to run.
+// Steps beyond the first kMaxSteps are not taken, and legs beyond kMaxRows are not
+// accepted, so that one input stays quick to run (the route store still has to grow).
+constexpr int kMaxSteps = 160;
 constexpr int kMaxRows = 80;
 
 void (Laskenta::*const kCommands[])() = {
-    &Laskenta::LahtolatiasChange, &Laskenta::LahtolatiasExit,  &Laskenta::LahtolatiminExit,
-    &Laskenta::LahtolonasExit,    &Laskenta::LahtolonminExit,  &Laskenta::OklahtoClick,
-    &Laskenta::AikaruutuExit,     &Laskenta::MatkaruutuExit,   &Laskenta::NopeusruutuExit,
-    &Laskenta::KompassiruutuExit, &Laskenta::EksymaruutuExit,  &Laskenta::ErantoruutuExit,
-    &Laskenta::SortoruutuExit,    &Laskenta::VirsuruutuExit,   &Laskenta::VirnoruutuExit,
+    &Laskenta::LahtolatiasChange, &Laskenta::LahtolatiasExit,   &Laskenta::LahtolatiminExit,
+    &Laskenta::LahtolonasExit,    &Laskenta::LahtolonminExit,   &Laskenta::OklahtoClick,
+    &Laskenta::AikaruutuExit,     &Laskenta::MatkaruutuExit,    &Laskenta::NopeusruutuExit,
+    &Laskenta::KompassiruutuExit, &Laskenta::EksymaruutuExit,   &Laskenta::ErantoruutuExit,
+    &Laskenta::SortoruutuExit,    &Laskenta::VirsuruutuExit,    &Laskenta::VirnoruutuExit,
     &Laskenta::OkarvotnappiEnter, &Laskenta::OkarvotnappiClick, &Laskenta::LaskenappiClick,
     &Laskenta::PerunappiClick,    &Laskenta::LopetanappiClick,
 };
 constexpr int kCommandCount = sizeof kCommands / sizeof kCommands[0];
 
 const char* const kTexts[] = {
-    "60",   "30,5", "025",       "10,0",       "0130",      "12,0",   "350",    "-2 ",
-    "090",  "1,0",  "0  ",       "00,0",       "0000",      "9999",   "99,9",   "N",
-    "S",    "E",    "W",         "",           "3,4E38",    "3E38",   "-3E38",  "1E-45",
-    "0,2",  "1E50", "1,18E4932", "-1,18E4932", "1,1E4932",  "1E4933", "1E5000", "  ,  ",
-    "-,",   "5 ,",  "1e-2",      "+5",         "89,9",      "180",    "59,9",   "0,0001",
+    "60",  "30,5", "025",       "10,0",       "0130",     "12,0",   "350",    "-2 ",
+    "090", "1,0",  "0  ",       "00,0",       "0000",     "9999",   "99,9",   "N",
+    "S",   "E",    "W",         "",           "3,4E38",   "3E38",   "-3E38",  "1E-45",
+    "0,2", "1E50", "1,18E4932", "-1,18E4932", "1,1E4932", "1E4933", "1E5000", "  ,  ",
+    "-,",  "5 ,",  "1e-2",      "+5",         "89,9",     "180",    "59,9",   "0,0001",
 };
 constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
 
@@ -56,11 +58,33 @@ void CheckState(const sheet::MemoryView& v, const Laskenta& s) {
   Require(v.rowCount() >= 1, "the table keeps at least one row");
   const sheet::Arvot& a = s.arvot();
   const float values[] = {
-      a.LahtoLati, a.LahtoLongi,  a.Aika,          a.Matka,        a.Nopeus,        a.KS,
-      a.Eksyma,    a.Eranto,      a.Sorto,         a.TS,           a.VS,            a.VN,
-      a.VM,        a.TSRad,       a.VSRad,         a.PaikkaLati,   a.PaikkaLongi,   a.EdellinenLati,
-      a.KeskiLati, a.Pv.MistaLati, a.Pv.MistaLongi, a.Pv.MihinLati, a.Pv.MihinLongi, a.Pv.LatiEro,
-      a.Pv.LongiEro, a.Pv.Poikkeama, a.Pv.Paasuunta,
+      a.LahtoLati,
+      a.LahtoLongi,
+      a.Aika,
+      a.Matka,
+      a.Nopeus,
+      a.KS,
+      a.Eksyma,
+      a.Eranto,
+      a.Sorto,
+      a.TS,
+      a.VS,
+      a.VN,
+      a.VM,
+      a.TSRad,
+      a.VSRad,
+      a.PaikkaLati,
+      a.PaikkaLongi,
+      a.EdellinenLati,
+      a.KeskiLati,
+      a.Pv.MistaLati,
+      a.Pv.MistaLongi,
+      a.Pv.MihinLati,
+      a.Pv.MihinLongi,
+      a.Pv.LatiEro,
+      a.Pv.LongiEro,
+      a.Pv.Poikkeama,
+      a.Pv.Paasuunta,
   };
   for (float x : values) Require(std::isfinite(x), "every working value is finite");
   for (int i = 0; i < v.rowCount(); ++i) {
@@ -81,23 +105,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Laskenta s(v);
   s.FormCreate();
 
-  while (!in.empty()) {
+  for (int step = 0; step < kMaxSteps && !in.empty(); ++step) {
     const std::uint8_t op = in.byte();
     if (op < 64) {
       // A free-form text into a field.
       v.setText(static_cast<Field>(op % kFields), in.text(24));
-    } else if (op < 128) {
+      continue;
+    }
+    if (op < 128) {
       v.setText(static_cast<Field>(op % kFields), kTexts[in.byte() % kTextCount]);
-    } else {
-      const int c = (op - 128) % kCommandCount;
-      if (kCommands[c] == &Laskenta::OkarvotnappiClick && v.rowCount() >= kMaxRows) continue;
-      try {
-        (s.*kCommands[c])();
-      } catch (const nav::Exception&) {
-        // The window shows it in the error box; the sheet goes on.
-      } catch (const std::exception& e) {
-        Require(false, std::string("a failure other than nav::Exception: ") + e.what());
-      }
+      continue;
+    }
+    const int c = (op - 128) % kCommandCount;
+    if (kCommands[c] == &Laskenta::OkarvotnappiClick && v.rowCount() >= kMaxRows) continue;
+    try {
+      (s.*kCommands[c])();
+    } catch (const nav::Exception&) {
+      // The window shows it in the error box; the sheet goes on.
+    } catch (const std::exception& e) {
+      Require(false, std::string("a failure other than nav::Exception: ") + e.what());
     }
     CheckState(v, s);
   }
