@@ -1,7 +1,8 @@
 // Fuzz target: sequences of the sheet's commands over the in-memory window, with any texts
 // in its fields (the window's masks are not there to keep texts in shape). The input is a
-// stream of steps: write a free-form text, or one of a few telling texts, into a field or
-// a hemisphere list, or run one of the commands. After every command:
+// stream of steps: write a free-form text, or one of a few telling texts, into a field
+// other than the read-only speed field or into a hemisphere list, or run one of the
+// commands. After every command:
 // - a command either completes or fails with a nav::Exception, nothing else;
 // - the table has at least one row;
 // - every value the sheet keeps (working values, the route store) is finite, and no text
@@ -107,13 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (int step = 0; step < kMaxSteps && !in.empty(); ++step) {
     const std::uint8_t op = in.byte();
-    if (op < 64) {
-      // A free-form text into a field.
-      v.setText(static_cast<Field>(op % kFields), in.text(24));
-      continue;
-    }
     if (op < 128) {
-      v.setText(static_cast<Field>(op % kFields), kTexts[in.byte() % kTextCount]);
+      // A free-form or a telling text into a field; the speed field cannot be typed into.
+      const auto f = static_cast<Field>(op % kFields);
+      const std::string text = op < 64 ? in.text(24) : kTexts[in.byte() % kTextCount];
+      if (f != Field::Nopeusruutu) v.setText(f, text);
       continue;
     }
     const int c = (op - 128) % kCommandCount;
