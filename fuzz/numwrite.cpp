@@ -7,10 +7,13 @@
 //   and the text is not zero;
 // - the text reads back (TekstiLuku) to a value within half a unit of its last kept place
 //   (plus the 18-digit rounding before it), and that value is written as the same text;
-//   only a value rounded up past the extended range does not read back.
+//   only a value rounded up past the extended range does not read back;
+// - the float given by the first four bytes is written, at the precisions the program
+//   uses, with the digits of its exact value rounded half away from zero.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,6 +37,7 @@ struct Shape {
   bool negative = false;
   bool nonzero = false;
   int significant = 0;
+  std::string digits;  // the significant digits
   long e = 0;
 };
 
@@ -69,6 +73,7 @@ Shape Examine(const std::string& w, char sep, int decimals) {
     s.e = std::atol(w.c_str() + i) + 1;
     s.nonzero = true;
     s.significant = static_cast<int>(digits.size());
+    s.digits = digits;
     s.ok = true;
     return s;
   }
@@ -89,11 +94,60 @@ Shape Examine(const std::string& w, char sep, int decimals) {
   if (s.nonzero) {
     const std::size_t last = digits.find_last_not_of('0');
     s.significant = static_cast<int>(last - first + 1);
+    s.digits = digits.substr(first, last - first + 1);
     s.e = whole - static_cast<long>(first);
     if (digits[0] == '0') s.e = -static_cast<long>(first - 1);
   }
   s.ok = true;
   return s;
+}
+
+// A widened float has a finite decimal expansion, which "%.120Le" writes in full: the
+// text of one, at the precisions the program writes with, has the digits of that exact
+// value rounded half away from zero at n = e + D significant digits (at most P).
+void CheckFloat(float g, int p, int d, char sep) {
+  const int prec = std::clamp(p, 2, 18);
+  const int dec = std::clamp(d, 0, 18);
+  if (!std::isfinite(g) || prec > 6 || dec > 2) return;
+  const std::string w = nav::LukuTeksti(g, p, d);
+  const Shape s = Examine(w, sep, dec);
+  Require(s.ok, "'" + w + "' of a float has the fixed or the exponent form");
+
+  std::string digits;
+  long e = 0;
+  if (g != 0) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%.120Le", std::fabs(static_cast<Extended>(g)));
+    std::string exact;
+    const char* q = buf;
+    for (; *q != 'e'; ++q) {
+      if (Digit(*q)) exact += *q;
+    }
+    e = std::atol(q + 1) + 1;
+    const long n = std::min<long>(e + dec, prec);
+    if (n >= 0) {
+      digits = exact.substr(0, static_cast<std::size_t>(n));
+      if (exact[static_cast<std::size_t>(n)] >= '5') {
+        long i = n - 1;
+        while (i >= 0 && digits[static_cast<std::size_t>(i)] == '9') digits.pop_back(), --i;
+        if (i < 0) {
+          digits = "1";
+          ++e;
+        } else {
+          ++digits[static_cast<std::size_t>(i)];
+        }
+      }
+      while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    }
+  }
+  const std::string what = "'" + w + "' of the float " + std::to_string(g) + " (precision " +
+                           std::to_string(p) + ", decimals " + std::to_string(d) + ")";
+  Require(s.nonzero == !digits.empty(), what + ": zero exactly when the exact value rounds to it");
+  if (s.nonzero) {
+    Require(s.digits == digits && s.e == e,
+            what + ": the digits of the exact value rounded, " + digits + " × 10^" +
+                std::to_string(e - static_cast<long>(digits.size())));
+  }
 }
 
 }  // namespace
@@ -108,6 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int d = static_cast<std::int8_t>(in.byte());
   const char sep = in.byte() & 1 ? '.' : ',';
   nav::SetDecimalSeparator(sep);
+
+  float g;
+  std::memcpy(&g, raw, sizeof g);
+  CheckFloat(g, p, d, sep);
 
   const std::string w = nav::LukuTeksti(x, p, d);  // anything raised fails the run
   if (std::isnan(x)) {
