@@ -14,7 +14,8 @@ constexpr Extended kTwoPow63 = 0x1p63L;
 }  // namespace
 
 float Store(Extended x) {
-  if (std::isfinite(x) && std::fabs(x) >= kFloatOverflow) throw EOverflow();
+  if (std::isnan(x)) throw EInvalidOp();
+  if (std::fabs(x) >= kFloatOverflow) throw EOverflow();
   return static_cast<float>(x);
 }
 

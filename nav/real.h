@@ -5,6 +5,16 @@
 // below. A value the program keeps is a 32-bit IEEE float; "storing" an extended value
 // means rounding it once to the nearest float (Store), which raises EOverflow for a
 // magnitude the float range cannot hold and then stores nothing.
+//
+// Floating-point faults are found by checking results, not status flags: every operand a
+// formula starts from is finite (a number text read beyond the extended range is refused,
+// and Store never keeps an infinity or a NaN), so an infinity in a result can only be an
+// overflow of the extended operation that produced it, and a NaN only an invalid one.
+// A step whose value is kept ends in Store (or Divide), which checks the result and raises
+// at that step; nothing within a step turns an infinity back into a finite value before
+// that check. The extended values used without being stored (the distance of a
+// course-and-distance result, the quotients of its quadrant test) are bounded by their
+// float operands and cannot overflow. A finite result is never changed.
 #pragma once
 
 #include <limits>
@@ -22,8 +32,8 @@ static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<float
 inline constexpr Extended kDegreeDivisor = 57.295779513082320877L;
 
 // Rounds x to the nearest float (ties to even). Throws EOverflow when the rounded
-// magnitude exceeds FLT_MAX (|x| >= 2^128 - 2^103). Infinities and NaNs never reach it
-// from the program's own arithmetic; they are stored unchanged.
+// magnitude exceeds FLT_MAX (|x| >= 2^128 - 2^103), an infinity included (the step that
+// produced it overflowed at extended precision), and EInvalidOp for a NaN.
 float Store(Extended x);
 
 // a / b at extended precision. b == 0 throws EZeroDivide, or EInvalidOp when a is 0 too.

@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <limits>
 
 #include "nav/nav.h"
 
@@ -28,6 +29,17 @@ TEST(Store, TooLargeForAFloatRaisesOverflow) {
   } catch (const nav::Exception& e) {
     EXPECT_STREQ(e.what(), "Floating point overflow");
   }
+}
+
+// An infinity can only come from an extended operation that overflowed, a NaN from an
+// invalid one: neither is ever stored.
+TEST(Store, InfinityIsAnOverflowAndNaNAnInvalidOperation) {
+  constexpr Extended kInf = std::numeric_limits<Extended>::infinity();
+  EXPECT_THROW(nav::Store(kInf), nav::EOverflow);
+  EXPECT_THROW(nav::Store(-kInf), nav::EOverflow);
+  EXPECT_THROW(nav::Store(std::numeric_limits<Extended>::quiet_NaN()), nav::EInvalidOp);
+  EXPECT_THROW(nav::Store(-std::numeric_limits<Extended>::quiet_NaN()), nav::EInvalidOp);
+  EXPECT_THROW(nav::Store(kInf - kInf), nav::EInvalidOp);
 }
 
 TEST(Store, UnderflowPassesSilently) {

@@ -124,6 +124,28 @@ TEST(Leg, ResultTooLargeForAFloatOverflows) {
   EXPECT_EQ(e.PaikkaLati, 3.4e38f);  // nothing stored by the failing step
 }
 
+// A difference too large for a float fails at its own store; the earlier steps' results
+// stay stored, the later ones are not computed.
+TEST(Interval, DifferenceTooLargeForAFloatOverflowsAtItsStep) {
+  nav::Pistevali p;
+  p.LatiEro = p.LongiEro = p.Poikkeama = p.Paasuunta = 7;
+  p.MistaLati = -3e38f;
+  p.MihinLati = 3e38f;
+  EXPECT_THROW(nav::PistevaliLasku(p), nav::EOverflow);
+  EXPECT_EQ(p.LatiEro, 7);
+  EXPECT_EQ(p.LongiEro, 7);
+
+  p.MistaLati = 1;
+  p.MihinLati = 0;
+  p.MistaLongi = 3e38f;
+  p.MihinLongi = -3e38f;
+  EXPECT_THROW(nav::PistevaliLasku(p), nav::EOverflow);
+  EXPECT_EQ(p.LatiEro, -1);
+  EXPECT_EQ(p.LongiEro, 7);
+  EXPECT_EQ(p.Poikkeama, 7);
+  EXPECT_EQ(p.Paasuunta, 7);
+}
+
 struct IntervalCase {
   const char* name;
   float fromLat, fromLon, toLat, toLon;
