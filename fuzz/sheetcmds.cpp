@@ -16,6 +16,7 @@
 #include "nav/nav.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
+#include "sheet/testing/arvot.h"
 
 namespace {
 
@@ -57,37 +58,8 @@ void CheckText(const std::string& t, const char* where) {
 
 void CheckState(const sheet::MemoryView& v, const Laskenta& s) {
   Require(v.rowCount() >= 1, "the table keeps at least one row");
-  const sheet::Arvot& a = s.arvot();
-  const float values[] = {
-      a.LahtoLati,
-      a.LahtoLongi,
-      a.Aika,
-      a.Matka,
-      a.Nopeus,
-      a.KS,
-      a.Eksyma,
-      a.Eranto,
-      a.Sorto,
-      a.TS,
-      a.VS,
-      a.VN,
-      a.VM,
-      a.TSRad,
-      a.VSRad,
-      a.PaikkaLati,
-      a.PaikkaLongi,
-      a.EdellinenLati,
-      a.KeskiLati,
-      a.Pv.MistaLati,
-      a.Pv.MistaLongi,
-      a.Pv.MihinLati,
-      a.Pv.MihinLongi,
-      a.Pv.LatiEro,
-      a.Pv.LongiEro,
-      a.Pv.Poikkeama,
-      a.Pv.Paasuunta,
-  };
-  for (float x : values) Require(std::isfinite(x), "every working value is finite");
+  for (float x : sheet::testing::KaikkiArvot(s.arvot()))
+    Require(std::isfinite(x), "every working value is finite");
   for (int i = 0; i < v.rowCount(); ++i) {
     Require(std::isfinite(s.PisteLati(i)) && std::isfinite(s.PisteLongi(i)),
             "every position of the route store is finite");

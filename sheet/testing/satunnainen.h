@@ -14,6 +14,7 @@
 #include "sheet/memory_view.h"
 #include "sheet/nauhuri.h"
 #include "sheet/sheet.h"
+#include "sheet/testing/arvot.h"
 
 namespace sheet::testing {
 
@@ -217,36 +218,9 @@ inline Tila TilaOf(const MemoryView& v, const Laskenta& s) {
     t.kaytossa.push_back(v.isEnabled(static_cast<Command>(c)));
   t.rivit = v.rows();
   t.tilarivi = v.status();
-  const Arvot& a = s.arvot();
-  for (float x : {a.LahtoLati,
-                  a.LahtoLongi,
-                  a.Aika,
-                  a.Matka,
-                  a.Nopeus,
-                  a.KS,
-                  a.Eksyma,
-                  a.Eranto,
-                  a.Sorto,
-                  a.TS,
-                  a.VS,
-                  a.VN,
-                  a.VM,
-                  a.TSRad,
-                  a.VSRad,
-                  a.PaikkaLati,
-                  a.PaikkaLongi,
-                  a.EdellinenLati,
-                  a.KeskiLati,
-                  a.Pv.MistaLati,
-                  a.Pv.MistaLongi,
-                  a.Pv.MihinLati,
-                  a.Pv.MihinLongi,
-                  a.Pv.LatiEro,
-                  a.Pv.LongiEro,
-                  a.Pv.Poikkeama,
-                  a.Pv.Paasuunta})
+  for (float x : KaikkiArvot(s.arvot()))
     t.arvot.push_back(std::bit_cast<std::uint32_t>(x));
-  t.arvot.push_back(static_cast<std::uint32_t>(a.Rivi));
+  t.arvot.push_back(static_cast<std::uint32_t>(s.arvot().Rivi));
   // The store as far as any row of these sessions may have reached.
   for (int i = 0; i < v.rowCount() + 1100; ++i) {
     t.reitti.push_back(std::bit_cast<std::uint32_t>(s.PisteLati(i)));
