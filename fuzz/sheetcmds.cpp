@@ -51,9 +51,11 @@ const char* const kTexts[] = {
 };
 constexpr int kTextCount = sizeof kTexts / sizeof kTexts[0];
 
+// The message is only put together when the check fails: the checks run over every cell
+// after every command, and under the sanitizers building strings would be most of the run.
 void CheckText(const std::string& t, const char* where) {
-  Require(t.find("INF") == std::string::npos && t.find("NAN") == std::string::npos,
-          std::string(where) + " shows no infinity or NaN: " + t);
+  if (t.find("INF") == std::string::npos && t.find("NAN") == std::string::npos) return;
+  Require(false, std::string(where) + " shows no infinity or NaN: " + t);
 }
 
 void CheckState(const sheet::MemoryView& v, const Laskenta& s) {
@@ -63,8 +65,9 @@ void CheckState(const sheet::MemoryView& v, const Laskenta& s) {
   for (int i = 0; i < v.rowCount(); ++i) {
     Require(std::isfinite(s.PisteLati(i)) && std::isfinite(s.PisteLongi(i)),
             "every position of the route store is finite");
-    for (int c = 0; c < sheet::kColumns; ++c) CheckText(v.cell(c, i), "the table");
   }
+  for (const auto& row : v.rows())
+    for (const std::string& cell : row) CheckText(cell, "the table");
   CheckText(v.status(), "the status text");
   CheckText(v.text(Field::Nopeusruutu), "the speed field");
 }
