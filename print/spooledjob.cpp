@@ -1,6 +1,7 @@
 #include "print/spooledjob.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,13 +70,56 @@ std::string DocumentNotWritten(int error) {
   return "Tulostetta ei voitu kirjoittaa väliaikaistiedostoon: " + why + kNothingPrinted;
 }
 
+// libcups, opened when the first job is handed over rather than when the program starts:
+// it brings some twenty libraries of its own (TLS, Kerberos, Avahi) that a calculation
+// without printing never needs. The types of the entries are those of the library's header.
+struct CupsLibrary {
+  decltype(&cupsAddOption) addOption = nullptr;
+  decltype(&cupsFreeOptions) freeOptions = nullptr;
+  decltype(&cupsCreateJob) createJob = nullptr;
+  decltype(&cupsStartDocument) startDocument = nullptr;
+  decltype(&cupsWriteRequestData) writeRequestData = nullptr;
+  decltype(&cupsFinishDocument) finishDocument = nullptr;
+  decltype(&cupsCancelJob2) cancelJob2 = nullptr;
+  decltype(&cupsLastError) lastError = nullptr;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& entry) {
+  entry = reinterpret_cast<F>(::dlsym(library, name));
+  return entry != nullptr;
+}
+
+// The library with all its entries, or null when it cannot be opened; tried once.
+const CupsLibrary* Cups() {
+  static const CupsLibrary* const loaded = []() -> const CupsLibrary* {
+    void* library = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return nullptr;
+    static CupsLibrary cups;
+    const bool all = Resolve(library, "cupsAddOption", cups.addOption) &&
+                     Resolve(library, "cupsFreeOptions", cups.freeOptions) &&
+                     Resolve(library, "cupsCreateJob", cups.createJob) &&
+                     Resolve(library, "cupsStartDocument", cups.startDocument) &&
+                     Resolve(library, "cupsWriteRequestData", cups.writeRequestData) &&
+                     Resolve(library, "cupsFinishDocument", cups.finishDocument) &&
+                     Resolve(library, "cupsCancelJob2", cups.cancelJob2) &&
+                     Resolve(library, "cupsLastError", cups.lastError);
+    return all ? &cups : nullptr;
+  }();
+  return loaded;
+}
+
+std::string SchedulerUnreachable() {
+  return std::string("Tulostuspalveluun ei saatu yhteyttä") + kNothingPrinted;
+}
+
 // The scheduler could not be reached, or refused the job or its document.
-std::string SchedulerFailure(const std::string& queue) {
-  const ipp_status_t status = cupsLastError();
+std::string SchedulerFailure(const CupsLibrary& cups, const std::string& queue) {
+  const ipp_status_t status = cups.lastError();
   switch (status) {
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
     case IPP_STATUS_ERROR_INTERNAL:  // the connection failed or broke
-      return std::string("Tulostuspalveluun ei saatu yhteyttä") + kNothingPrinted;
+      return SchedulerUnreachable();
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
       return "Tulostin " + queue + " ei ota nyt töitä vastaan" + kNothingPrinted;
     case IPP_STATUS_ERROR_NOT_FOUND:
@@ -245,22 +289,28 @@ class SpooledCanvas : private SpoolParts, public PrinterCanvas {
   // Hands the document to the scheduler: a job on the queue, then the document, whole.
   // A job whose document did not get through whole is cancelled.
   bool handOver() {
+    const CupsLibrary* const library = Cups();
+    if (library == nullptr) {
+      failure_ = SchedulerUnreachable();
+      return false;
+    }
+    const CupsLibrary& cups = *library;
     cups_option_t* options = nullptr;
     int count = 0;
     for (const auto& [name, value] : options_) {
-      count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
+      count = cups.addOption(name.c_str(), value.c_str(), count, &options);
     }
     const QByteArray title = QFile::encodeName(writer.title());
     const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue_.c_str(), title.constData(), count, options);
-    cupsFreeOptions(count, options);
+        cups.createJob(CUPS_HTTP_DEFAULT, queue_.c_str(), title.constData(), count, options);
+    cups.freeOptions(count, options);
     if (job == 0) {
-      failure_ = SchedulerFailure(queue_);
+      failure_ = SchedulerFailure(cups, queue_);
       return false;
     }
 
     http_status_t status =
-        cupsStartDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), job, nullptr, CUPS_FORMAT_PDF, 1);
+        cups.startDocument(CUPS_HTTP_DEFAULT, queue_.c_str(), job, nullptr, CUPS_FORMAT_PDF, 1);
     const int fd = ::open(file.path().c_str(), O_RDONLY | O_CLOEXEC);
     int readError = fd < 0 ? errno : 0;
     bool readFailed = fd < 0;
@@ -273,16 +323,16 @@ class SpooledCanvas : private SpoolParts, public PrinterCanvas {
         readFailed = true;
       }
       if (n <= 0) break;
-      status = cupsWriteRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n));
+      status = cups.writeRequestData(CUPS_HTTP_DEFAULT, buffer, static_cast<std::size_t>(n));
     }
     if (fd >= 0) ::close(fd);
     // The document is finished only when all of it went out; otherwise the request is
     // left unfinished and the job cancelled, so that no part of the printout comes out.
     const bool sent = !readFailed && status == HTTP_STATUS_CONTINUE &&
-                      cupsFinishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK;
+                      cups.finishDocument(CUPS_HTTP_DEFAULT, queue_.c_str()) == IPP_STATUS_OK;
     if (sent) return true;
-    failure_ = readFailed ? DocumentNotWritten(readError) : SchedulerFailure(queue_);
-    cupsCancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job, 0);
+    failure_ = readFailed ? DocumentNotWritten(readError) : SchedulerFailure(cups, queue_);
+    cups.cancelJob2(CUPS_HTTP_DEFAULT, queue_.c_str(), job, 0);
     return false;
   }
 

@@ -1,6 +1,7 @@
 #include "ui/etappitaulukko.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPainter>
 
 void SolunPiirtaja::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -42,6 +43,11 @@ QSize SolunPiirtaja::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 
 Etappitaulukko::Etappitaulukko(const QStringList& otsikot, QWidget* parent)
     : QTableView(parent), malli_(new EtappiMalli(otsikot, this)) {
+  // The headings are the model's header texts for screen readers; the window never shows
+  // the header rows. Hidden before the model comes, the view does not lay out and measure
+  // sixteen heading texts it will not draw.
+  horizontalHeader()->hide();
+  verticalHeader()->hide();
   setModel(malli_);
   setItemDelegate(new SolunPiirtaja(this));
 }
