@@ -111,40 +111,33 @@ void BM_LaskeUudelleen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// Accepting one more leg after a calculation; undo, untimed, takes it back each time.
-void BM_HyvaksyEtappi(benchmark::State& state) {
+// One command after a calculation, timed; its opposite, untimed, puts the route back each
+// time, so that every iteration starts from the same table.
+void MittaaEdestakaisin(benchmark::State& state, const char* mitattava, const char* palauttava) {
   auto w = Ikkuna(state.range(0));
   Dispatcher& d = w->ohjain();
-  QAbstractButton* ok = Nappi(*w, "Okarvotnappi");
-  QAbstractButton* peru = Nappi(*w, "Perunappi");
+  QAbstractButton* tehda = Nappi(*w, mitattava);
+  QAbstractButton* palauttaa = Nappi(*w, palauttava);
   d.click(Nappi(*w, "Laskenappi"));
   Kasittele();
   for (auto _ : state) {
-    d.click(ok);
+    d.click(tehda);
     Kasittele();
     state.PauseTiming();
-    d.click(peru);
+    d.click(palauttaa);
     Kasittele();
     state.ResumeTiming();
   }
 }
 
-// Undo of the last leg; accepting it again, untimed, restores the route each time.
+// Accepting one more leg; undo takes it back.
+void BM_HyvaksyEtappi(benchmark::State& state) {
+  MittaaEdestakaisin(state, "Okarvotnappi", "Perunappi");
+}
+
+// Undo of the last leg; accepting it again restores the route.
 void BM_Peru(benchmark::State& state) {
-  auto w = Ikkuna(state.range(0));
-  Dispatcher& d = w->ohjain();
-  QAbstractButton* ok = Nappi(*w, "Okarvotnappi");
-  QAbstractButton* peru = Nappi(*w, "Perunappi");
-  d.click(Nappi(*w, "Laskenappi"));
-  Kasittele();
-  for (auto _ : state) {
-    d.click(peru);
-    Kasittele();
-    state.PauseTiming();
-    d.click(ok);
-    Kasittele();
-    state.ResumeTiming();
-  }
+  MittaaEdestakaisin(state, "Perunappi", "Okarvotnappi");
 }
 
 // Finish after a calculation. The button switches itself off, so the command is run
