@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fuzz/fuzzing.h"
-#include "ui/maskmodel.h"
+#include "mask/maskmodel.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QString>
 
-#include "ui/maskmodel.h"
+#include "mask/maskmodel.h"
 
 class QMenu;
 

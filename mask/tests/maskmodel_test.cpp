@@ -8,7 +8,7 @@
 //   {Cut} cut to the clipboard   {Paste} paste it   {Paste text} paste that text
 // Shown: the display with the selection in brackets, or "|" where the cursor stands after
 // the last position.
-#include "ui/maskmodel.h"
+#include "mask/maskmodel.h"
 
 #include <gtest/gtest.h>
 

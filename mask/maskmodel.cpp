@@ -1,4 +1,4 @@
-#include "ui/maskmodel.h"
+#include "mask/maskmodel.h"
 
 #include <algorithm>
 
