@@ -25,10 +25,13 @@ if(NOT RUVELO_HARDENING OR RUVELO_FUZZ
 endif()
 set(RUVELO_HARDENED ON)
 
-# What a hardened build must carry, whoever supplies it.
+# What a hardened build must carry, whoever supplies it (control-flow protection is x86's).
 set(_ruvelo_want_compile
-  -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection -fcf-protection
+  -D_FORTIFY_SOURCE=2 -fstack-protector-strong -fstack-clash-protection
   -Wformat -Werror=format-security)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i[3-6]86)$")
+  list(APPEND _ruvelo_want_compile -fcf-protection)
+endif()
 set(_ruvelo_want_link -Wl,-z,relro -Wl,-z,now)
 
 set(_ruvelo_compile)
