@@ -197,6 +197,18 @@ TEST_F(PrintE2eTest, SchedulerGoneAfterTheDialogWasConfirmed) {
   EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
 }
 
+TEST_F(PrintE2eTest, QueueDeletedAfterTheDialogWasConfirmed) {
+  Reitti r;
+  r.Valmis(2);
+  ChooseQueue([](QPrinter&) {
+    if (!Cups().admin("lpadmin", {"-x", kQueue})) ADD_FAILURE() << Cups().error().toStdString();
+  });
+  ExpectNothingPrinted(r, "Tulostinta ruvelo-e2e ei löydy. Mitään ei tulostettu");
+  // With the queue back, the command prints.
+  ASSERT_TRUE(Cups().addQueue(kQueue)) << Cups().error().toStdString();
+  EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
+}
+
 // Points the temporary folder elsewhere for as long as it lives.
 class TemporaryFolder {
  public:

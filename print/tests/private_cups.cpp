@@ -168,10 +168,12 @@ bool PrivateCups::start(const QString& queue) {
 
   // Everything of CUPS in this process and its children now goes to this scheduler.
   ::setenv("CUPS_SERVER", QFile::encodeName(socketPath()).constData(), 1);
-  if (!run(lpadmin, {"-p", queue, "-v", "ruvelo-keep:" + base_ + "/out", "-E"})) {
-    return fail("cannot add the queue: " + error_);
-  }
+  if (!addQueue(queue)) return fail("cannot add the queue: " + error_);
   return true;
+}
+
+bool PrivateCups::addQueue(const QString& queue) {
+  return admin("lpadmin", {"-p", queue, "-v", "ruvelo-keep:" + base_ + "/out", "-E"});
 }
 
 bool PrivateCups::launch() {

@@ -31,6 +31,8 @@ class PrivateCups {
   // Runs one of CUPS's administration commands (cupsreject, cupsaccept, cupsdisable,
   // cupsenable, ...) on this scheduler; false, with error(), when it fails.
   bool admin(const QString& command, const QStringList& args);
+  // Adds the queue (again), taking jobs; false, with error(), when it cannot be added.
+  bool addQueue(const QString& queue);
   // The jobs the scheduler knows of, finished or not ("lpstat -W all -o").
   QStringList jobs();
 
