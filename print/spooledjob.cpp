@@ -451,18 +451,25 @@ std::string HandOver(const CupsLibrary& cups, const HandOverOrder& order,
   std::string failure;
   if (readFailed) {
     failure = DocumentNotWritten(readError);
-  } else if (status != HTTP_STATUS_CONTINUE) {
-    failure = CallFailure(cups, c, queue);
   } else {
-    c.expect();
-    if (cups.finishDocument(c.http(), queue.c_str()) != IPP_STATUS_OK) {
+    if (status == HTTP_STATUS_CONTINUE) {
+      c.expect();
+      cups.finishDocument(c.http(), queue.c_str());
+    }
+    // A refusal of the scheduler's own is reported as it is. A connection that broke is not
+    // taken at its word either way: libcups answers one that closed before the scheduler
+    // answered as if all were well, and the document may have arrived whole before the
+    // answer was lost. The scheduler itself, once it answers, tells whether the job holds it.
+    const ipp_status_t refusal = cups.lastError();
+    if (c.stopped() != Connection::Stop::None) {
+      failure = NoAnswer(Unanswered(c));
+    } else if (refusal >= IPP_STATUS_ERROR_BAD_REQUEST && refusal != IPP_STATUS_ERROR_INTERNAL &&
+               refusal != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
       failure = CallFailure(cups, c, queue);
     }
   }
   c.close();
   if (failure.empty()) {
-    // libcups answers a connection closed before the scheduler's answer like an answer that
-    // all is well: the scheduler itself confirms that the job holds the document.
     switch (JobHoldsDocument(cups, limit, cancelled, queue, job)) {
       case Answer::Yes:
         return {};
