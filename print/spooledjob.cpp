@@ -324,16 +324,17 @@ std::string NoAnswer(Answer a) {
 // refusal with its reason, a queue that has gone, or no answer.
 std::string CallFailure(const CupsLibrary& cups, Connection& c, const std::string& queue) {
   const ipp_status_t status = cups.lastError();
-  const char* const reason = cups.lastErrorString();
+  const char* const said = cups.lastErrorString();
+  const std::string reason = said ? said : "";
   if (c.stopped() != Connection::Stop::None) return NoAnswer(Unanswered(c));
   if (status != IPP_STATUS_ERROR_INTERNAL && status != IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-    return SchedulerRefusal(status, reason ? reason : "", queue);
+    return SchedulerRefusal(status, reason, queue);
   }
   // Either the connection failed or the queue is gone: the scheduler, when it answers, tells.
   c.close();
   const Answer exists = QueueExists(cups, c, queue);
   if (exists == Answer::No) return QueueMissing(queue);
-  if (exists == Answer::Yes) return SchedulerRefusal(status, reason ? reason : "", queue);
+  if (exists == Answer::Yes) return SchedulerRefusal(status, reason, queue);
   return NoAnswer(exists);
 }
 

@@ -214,6 +214,23 @@ TEST_F(PrintE2eTest, QueueDeletedAfterTheDialogWasConfirmed) {
   EXPECT_NE(PrintedText(r).find(Squeezed(r.view.status())), std::string::npos);
 }
 
+TEST_F(PrintE2eTest, ClassOfQueuesIsPrintedToLikeAQueue) {
+  ASSERT_TRUE(Cups().admin("lpadmin", {"-p", kQueue, "-c", "ruvelo-luokka"}))
+      << Cups().error().toStdString();
+  ASSERT_TRUE(Cups().admin("cupsaccept", {"ruvelo-luokka"})) << Cups().error().toStdString();
+  ASSERT_TRUE(Cups().admin("cupsenable", {"ruvelo-luokka"})) << Cups().error().toStdString();
+  Reitti r;
+  r.Valmis(2);
+  SetPrintDialogStep([](QWidget*, QPrinter& printer) {
+    printer.setPrinterName("ruvelo-luokka");
+    return true;
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+  const QString doc = Cups().waitForDocument(1, 60);
+  ASSERT_FALSE(doc.isEmpty()) << Cups().logTail().toStdString();
+  EXPECT_NE(Squeezed(PdfText(doc)).find(Squeezed(r.view.status())), std::string::npos);
+}
+
 TEST_F(PrintE2eTest, RefusalSaysTheSchedulersReason) {
   // A quota of one kilobyte a day: the first job takes it up, the next is refused.
   ASSERT_TRUE(Cups().admin("lpadmin",
@@ -368,6 +385,7 @@ class HungSchedulerTest : public PrintE2eTest {
     EXPECT_FALSE(PrintingInProgress());
 
     Cups().resume();
+    SetSchedulerTimeouts(std::chrono::milliseconds(2000), std::chrono::milliseconds(10000));
     QThread::msleep(300);
     EXPECT_EQ(Cups().pendingJobs().join('\n').toStdString(), "");
     EXPECT_EQ(DocumentsAfter(1).join(", ").toStdString(), "");
