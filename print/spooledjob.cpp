@@ -506,9 +506,10 @@ class HandOverNote : public QDialog {
     auto* bar = new QProgressBar(this);
     bar->setRange(0, 0);
     bar->setAccessibleName(QStringLiteral("Tulostuksen eteneminen"));
-    auto* cancel = new QPushButton(QStringLiteral("Peruuta"), this);
-    cancel->setObjectName(QStringLiteral("Peruuta"));
-    cancel->setAccessibleName(QStringLiteral("Peruuta tulostus"));
+    // "Peru", as the toolkit's own dialogs (the print dialog among them) say it.
+    auto* cancel = new QPushButton(QStringLiteral("Peru"), this);
+    cancel->setObjectName(QStringLiteral("Peru"));
+    cancel->setAccessibleName(QStringLiteral("Peru tulostus"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(bar);

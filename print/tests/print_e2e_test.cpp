@@ -421,9 +421,11 @@ TEST_F(HungSchedulerTest, HandOverCancelledFromItsNote) {
   QObject::connect(&press, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() != "Tulostushuomautus" || !w->isVisible()) continue;
-      auto* cancel = w->findChild<QPushButton*>("Peruuta");
+      auto* cancel = w->findChild<QPushButton*>("Peru");
       if (cancel && cancel->isEnabled() && !pressed) {
-        EXPECT_EQ(cancel->text().toStdString(), "Peruuta");
+        EXPECT_EQ(w->windowTitle().toStdString(), "Tulostus");
+        EXPECT_EQ(cancel->text().toStdString(), "Peru");
+        EXPECT_FALSE(cancel->accessibleName().isEmpty());
         pressed = true;
         cancel->click();
       }
