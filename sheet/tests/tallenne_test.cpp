@@ -102,9 +102,9 @@ TEST(Tallenne, FileReadsAsTheCommandsInTheirOrder) {
   w.Aja(Toiminto::LopetanappiClick);
   w.v.setText(Field::Virsuruutu, "12 ");  // typed, not left
   EXPECT_EQ(KirjoitaTallenne(w.n.Tallenna()),
-            "RUVELO-laskenta 1\n"
+            "RUVELO-laskenta 2\n"
             "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n"
-            "# lopuksi kenttien tekstit tallennushetkellä.\n"
+            "# sitten niiden tulokset ja lopuksi kenttien tekstit tallennushetkellä.\n"
             "erotin \",\"\n"
             "LahtolatiasChange\n"
             "LahtolatiasExit \"60\"\n"
@@ -115,10 +115,22 @@ TEST(Tallenne, FileReadsAsTheCommandsInTheirOrder) {
             "OkarvotnappiEnter\n"
             "OkarvotnappiClick \"0100\" \"10,0\" \"0\" \"0  \" \"0  \" \"0  \"\n"
             "OkarvotnappiClick \"0000\" \"10,0\" \"0\" \"0  \" \"0  \" \"0  \"\n"
-            "virhe \"Floating point division by zero\"\n"
+            "virhe \"EZeroDivide\" \"Floating point division by zero\"\n"
             "PerunappiClick\n"
             "LaskenappiClick\n"
             "LopetanappiClick\n"
+            "# Tulokset: taulukon rivit (numero ja 16 solua), tilarivi ja komentojen tilat.\n"
+            "tulokset\n"
+            "rivi \"0\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" "
+            "\"N60°0,0'\" \"E25°0,0'\" \"0\" \"\" \"\" \"\"\n"
+            "rivi \"1\" \"1,00\" \"10,0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0,0\" \"0,0\" "
+            "\"N60°10,0'\" \"E25°0,0'\" \"1\" \"0,0°\" \"10,0\" \"10,00\"\n"
+            "tilarivi \"Pistevälin 0 - 1  Pääsuunta = 0,0° Päämatka = 10,0 M\"\n"
+            "kaytossa \"Okarvotnappi\" \"1\"\n"
+            "kaytossa \"Laskenappi\" \"1\"\n"
+            "kaytossa \"Perunappi\" \"1\"\n"
+            "kaytossa \"Lopetanappi\" \"0\"\n"
+            "kaytossa \"Tulostalaskenta1\" \"1\"\n"
             "kentta \"Lahtolatias\" \"60\"\n"
             "kentta \"Lahtolatimin\" \"00,0\"\n"
             "kentta \"LatiBox\" \"N\"\n"
@@ -220,12 +232,12 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
       {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"no version", "RUVELO-laskenta\nloppu\n",
        "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
-      {"newer version", muutettu(1, "RUVELO-laskenta 2"),
-       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 2); tämä "
-       "versio avaa vain version 1"},
+      {"newer version", muutettu(1, "RUVELO-laskenta 3"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 3); tämä "
+       "versio avaa versiot 1–2"},
       {"huge version", muutettu(1, "RUVELO-laskenta 99999999999999999999999999"),
        "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
-       "99999999999999999999999999); tämä versio avaa vain version 1"},
+       "99999999999999999999999999); tämä versio avaa versiot 1–2"},
       {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
        "rivi " + std::to_string(n - 1) +
            ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
