@@ -104,6 +104,8 @@ struct Kentta {
 }  // namespace
 
 Paalomake::Paalomake(QWidget* parent) : QMainWindow(parent) {
+  // The program's own accessible interfaces before any control exists.
+  AsennaSaavutettavuus();
   skaala_ = LomakkeenSkaala();
   rakenna();
   NimeaOhjaimet(this);
@@ -213,7 +215,7 @@ void Paalomake::rakenna() {
   auto* listatyyli = new KapeaLista(S(13));
   listatyyli->setParent(this);
   auto lista = [&](const char* nimi, int x, const QStringList& kohdat) {
-    auto* c = new QComboBox(paneeli);
+    auto* c = new Puoliskolista(paneeli);
     c->setStyle(listatyyli);
     c->setObjectName(QString::fromLatin1(nimi));
     c->setFocusPolicy(Qt::StrongFocus);
