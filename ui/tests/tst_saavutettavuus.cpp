@@ -3,12 +3,18 @@
 // read-only text, never editable; the leg table has its name (and its column headings as
 // header texts when its model gives them); the instructions window is a dialog whose text
 // can be read.
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "ui/ohjelomake.h"
 #include "ui/tests/ikkunatesti.h"
+#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -125,6 +131,118 @@ class TstSaavutettavuus : public QObject {
     QAccessibleInterface* aika = liittyma(ik->get("Aikaruutu"));
     QCOMPARE(aika->role(), QAccessible::EditableText);
     QVERIFY(aika->state().editable);
+  }
+
+  // With a screen reader listening, the toolkit makes a widget's interface as soon as the
+  // widget changes, while the window is being built; the speed field is read-only text all
+  // the same.
+  void speedFieldIsReadOnlyTextWhileAScreenReaderListens() {
+    struct Kuuntelija {
+      Kuuntelija() { QAccessible::setActive(true); }
+      ~Kuuntelija() { QAccessible::setActive(false); }
+    } kuuntelija;
+    ik.reset();
+    ik = std::make_unique<Ikkuna>();
+    QVERIFY(ik->activate());
+    QAccessibleInterface* i = liittyma(ik->get("Nopeusruutu"));
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::StaticText);
+    QVERIFY(i->state().readOnly);
+    QVERIFY(!i->state().editable);
+    QVERIFY(!i->editableTextInterface());
+    QVERIFY(i->textInterface());
+    QCOMPARE(i->text(QAccessible::Value), QStringLiteral("0,0"));
+    QAccessibleInterface* lista = liittyma(ik->get("LatiBox"));
+    QVERIFY(lista);
+    QCOMPARE(lista->text(QAccessible::Name),
+             QStringLiteral("Lähtöpaikan latitudi, pohjoinen tai eteläinen"));
+  }
+
+  // A hemisphere list keeps its own name whatever is picked and however; the picked item is
+  // its value and its text.
+  void hemisphereListsKeepTheirNames_data() {
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("tapa");
+    QTest::addColumn<QString>("kohta");
+    QTest::newRow("LatiBox, S typed") << "LatiBox"
+                                      << "key"
+                                      << "S";
+    QTest::newRow("LongiBox, W typed") << "LongiBox"
+                                       << "key"
+                                       << "W";
+    QTest::newRow("LatiBox, S clicked") << "LatiBox"
+                                        << "mouse"
+                                        << "S";
+    QTest::newRow("LongiBox, E clicked") << "LongiBox"
+                                         << "mouse"
+                                         << "E";
+    QTest::newRow("LatiBox, S from a reopened file") << "LatiBox"
+                                                     << "file"
+                                                     << "S";
+    QTest::newRow("LongiBox, W from a reopened file") << "LongiBox"
+                                                      << "file"
+                                                      << "W";
+  }
+
+  void hemisphereListsKeepTheirNames() {
+    QFETCH(QString, lista);
+    QFETCH(QString, tapa);
+    QFETCH(QString, kohta);
+    auto* box = ik->get<QComboBox>(qPrintable(lista));
+    QVERIFY(box);
+    QAccessibleInterface* i = liittyma(box);
+    QVERIFY(i);
+    const QString nimi = i->text(QAccessible::Name);
+    QVERIFY(nimi.startsWith(QStringLiteral("Lähtöpaikan")));
+    if (tapa == QLatin1String("key")) {
+      box->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(box, kohta);
+    } else if (tapa == QLatin1String("mouse")) {
+      box->showPopup();
+      QAbstractItemView* nakyma = box->view();
+      QVERIFY(QTest::qWaitForWindowExposed(nakyma->window()));
+      const QRect r = nakyma->visualRect(box->model()->index(box->findText(kohta), 0));
+      QTest::mouseClick(nakyma->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+      QTRY_VERIFY(!nakyma->isVisible());
+    } else {
+      // Picked in another window, whose calculation is saved and opened here.
+      QTemporaryDir kansio;
+      QVERIFY(kansio.isValid());
+      const QString polku = kansio.filePath(QStringLiteral("laskenta.ruvelo"));
+      auto valitsin = [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; };
+      {
+        Ikkuna toinen;
+        QVERIFY(toinen.activate());
+        auto* toinenBox = toinen.get<QComboBox>(qPrintable(lista));
+        toinenBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(toinenBox, kohta);
+        toinen.acceptDeparture();
+        toinen.w->tiedostot().setValitsin(valitsin);
+        toinen.get<QAction>("Tallennalaskenta1")->trigger();
+        QCOMPARE(toinen.errors, QStringList());
+      }
+      QVERIFY(QFile::exists(polku));
+      ik->w->activateWindow();
+      QVERIFY(ik->activate());
+      ik->w->tiedostot().setValitsin(valitsin);
+      ik->get<QAction>("Avaalaskenta1")->trigger();
+      QCOMPARE(ik->errors, QStringList());
+    }
+    QCOMPARE(box->currentText(), kohta);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    QCOMPARE(i->text(QAccessible::Value), kohta);
+    QAccessibleTextInterface* teksti = i->textInterface();
+    QVERIFY(teksti);
+    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->role(), QAccessible::ComboBox);
+    // The drop-down's list is the list's child, the picked item selected in it.
+    QCOMPARE(i->childCount(), 1);
+    QAccessibleInterface* alasveto = i->child(0);
+    QVERIFY(alasveto);
+    QCOMPARE(alasveto->object(), box->view());
+    QCOMPARE(box->view()->selectionModel()->selectedIndexes(),
+             QModelIndexList{box->model()->index(box->currentIndex(), 0)});
   }
 
   // Header texts are the column headings above the table, when its model gives header texts
