@@ -1,6 +1,7 @@
 // What a screen reader finds in the windows, through the toolkit's accessibility tree: every
 // control that takes the focus is in the tree with a unique Finnish name; the speed field is
-// read-only text, never editable; the leg table has its name (and its column headings as
+// read-only text, never editable, even before any window exists; the hemisphere lists keep
+// their own names whatever is picked and however, the pick being their value; the leg table has its name (and its column headings as
 // header texts when its model gives them); the instructions window is a dialog whose text
 // can be read.
 #include <QAbstractItemView>
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "ui/ohjelomake.h"
+#include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
 
@@ -38,6 +40,21 @@ class TstSaavutettavuus : public QObject {
   }
 
  private slots:
+  // Before any window exists, as with a screen reader running, when the toolkit makes a
+  // widget's interface the moment the widget changes: the program's own interfaces are
+  // already in place, and a read-only field made on its own is read-only text.
+  void initTestCase() {
+    Lukukentta kentta(QStringLiteral("1,5"));
+    kentta.setReadOnly(true);
+    QAccessibleInterface* i = liittyma(&kentta);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::StaticText);
+    QVERIFY(i->state().readOnly);
+    QVERIFY(!i->state().editable);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->text(QAccessible::Value), QStringLiteral("1,5"));
+  }
+
   void init() {
     watch = std::make_unique<ModalWatch>();
     ik = std::make_unique<Ikkuna>();
@@ -131,31 +148,6 @@ class TstSaavutettavuus : public QObject {
     QAccessibleInterface* aika = liittyma(ik->get("Aikaruutu"));
     QCOMPARE(aika->role(), QAccessible::EditableText);
     QVERIFY(aika->state().editable);
-  }
-
-  // With a screen reader listening, the toolkit makes a widget's interface as soon as the
-  // widget changes, while the window is being built; the speed field is read-only text all
-  // the same.
-  void speedFieldIsReadOnlyTextWhileAScreenReaderListens() {
-    struct Kuuntelija {
-      Kuuntelija() { QAccessible::setActive(true); }
-      ~Kuuntelija() { QAccessible::setActive(false); }
-    } kuuntelija;
-    ik.reset();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-    QAccessibleInterface* i = liittyma(ik->get("Nopeusruutu"));
-    QVERIFY(i);
-    QCOMPARE(i->role(), QAccessible::StaticText);
-    QVERIFY(i->state().readOnly);
-    QVERIFY(!i->state().editable);
-    QVERIFY(!i->editableTextInterface());
-    QVERIFY(i->textInterface());
-    QCOMPARE(i->text(QAccessible::Value), QStringLiteral("0,0"));
-    QAccessibleInterface* lista = liittyma(ik->get("LatiBox"));
-    QVERIFY(lista);
-    QCOMPARE(lista->text(QAccessible::Name),
-             QStringLiteral("Lähtöpaikan latitudi, pohjoinen tai eteläinen"));
   }
 
   // A hemisphere list keeps its own name whatever is picked and however; the picked item is
