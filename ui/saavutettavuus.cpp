@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
@@ -156,9 +157,38 @@ class PuoliskolistaSaavutettava : public QAccessibleWidget, public QAccessibleTe
   QString arvo() const { return lista()->currentIndex() < 0 ? QString() : lista()->currentText(); }
 };
 
+// The announcer: a notification named by its last sentence, a child of the object it
+// belongs to (the status bar) though not one of the widgets laid out there.
+class IlmoittajaSaavutettava : public QAccessibleObject {
+ public:
+  explicit IlmoittajaSaavutettava(Ilmoittaja* ilmoittaja) : QAccessibleObject(ilmoittaja) {}
+
+  QAccessibleInterface* parent() const override {
+    return object()->parent() ? QAccessible::queryAccessibleInterface(object()->parent())
+                              : nullptr;
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::Notification; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    s.readOnly = true;
+    return s;
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Value)
+      return static_cast<Ilmoittaja*>(object())->teksti();
+    return {};
+  }
+};
+
 QAccessibleInterface* Tehdas(const QString& luokka, QObject* olio) {
   if (luokka == QLatin1String("Lukukentta")) {
     if (auto* kentta = qobject_cast<QLineEdit*>(olio)) return new LukukenttaSaavutettava(kentta);
+  } else if (luokka == QLatin1String("Ilmoittaja")) {
+    if (auto* ilmoittaja = qobject_cast<Ilmoittaja*>(olio))
+      return new IlmoittajaSaavutettava(ilmoittaja);
   } else if (luokka == QLatin1String("Puoliskolista")) {
     if (auto* lista = qobject_cast<QComboBox*>(olio)) return new PuoliskolistaSaavutettava(lista);
   } else if (luokka == QLatin1String("Ohjelomake")) {
@@ -236,6 +266,19 @@ Puoliskolista::Puoliskolista(QWidget* parent) : QComboBox(parent) {
       QAccessible::updateAccessibility(&muutos);
     }
   });
+}
+
+void Ilmoittaja::ilmoita(const QString& teksti) {
+  teksti_ = teksti;
+  if (!QAccessible::isActive()) return;
+  // The notification's name changes, and it appears anew: screen readers speak a
+  // notification as it appears.
+  QAccessibleEvent nimi(this, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&nimi);
+  QAccessibleEvent pois(this, QAccessible::ObjectHide);
+  QAccessible::updateAccessibility(&pois);
+  QAccessibleEvent esiin(this, QAccessible::ObjectShow);
+  QAccessible::updateAccessibility(&esiin);
 }
 
 namespace {

@@ -28,10 +28,26 @@ class Puoliskolista : public QComboBox {
   QString arvo_;  // the picked item's text, as last told to screen readers
 };
 
+// Speaks a sentence to screen readers without showing anything in the window: an object
+// that screen readers know as a notification, which appears with the sentence as its name
+// each time one is given.
+class Ilmoittaja : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  void ilmoita(const QString& teksti);
+  const QString& teksti() const { return teksti_; }
+
+ private:
+  QString teksti_;
+};
+
 // Installs, once per process, the program's own accessible interfaces: a read-only line
 // edit of class Lukukentta is read-only text (never editable text), a Puoliskolista a list
-// named by its accessible name with the picked item as its value and readable text, and the
-// instructions window a dialog. Runs by itself when the application object is created, before
+// named by its accessible name with the picked item as its value and readable text, an
+// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the application object is created, before
 // any window exists: the toolkit keeps the first interface it makes for a widget, and with a
 // screen reader running it makes them as the widgets are created.
 void AsennaSaavutettavuus();

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTemporaryDir>
@@ -235,6 +236,43 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(alasveto->object(), box->view());
     QCOMPARE(box->view()->selectionModel()->selectedIndexes(),
              QModelIndexList{box->model()->index(box->currentIndex(), 0)});
+  }
+
+  // Accepting the departure and a leg, calculating, undoing and finishing are announced to
+  // screen readers; the window shows nothing of it (the status line only what it showed
+  // before); a command refused with an error is not announced.
+  void commandsAreAnnouncedNotShown() {
+    auto* tila = ik->get<QLabel>("StatusBar1Panel0");
+    const Ilmoittaja& ilmoittaja = ik->w->ilmoittaja();
+    ik->acceptDeparture("60", "30,5", "024", "10,0");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Lähtöpaikka hyväksytty: N60°30,5' E24°10,0'"));
+    QCOMPARE(tila->text(), QString());
+    auto etappi = [&](const char* aika, const char* matka) {
+      ik->mask("Aikaruutu")->setMaskText(QString::fromLatin1(aika));
+      ik->mask("Matkaruutu")->setMaskText(QString::fromLatin1(matka));
+      ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    };
+    etappi("0130", "12,0");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Etappi 1 hyväksytty, nopeus 8,0 solmua"));
+    etappi("0100", "05,5");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Etappi 2 hyväksytty, nopeus 5,5 solmua"));
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Peruttu: etappeja jäljellä 1"));
+    QCOMPARE(tila->text(), QString());
+    ik->w->ohjain().click(ik->button("Laskenappi"));
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Laskettu: etapin 1 loppupaikka ") +
+                                      ik->cell(10, 1) + u' ' + ik->cell(11, 1));
+    QVERIFY(!ik->cell(10, 1).isEmpty());
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    QVERIFY(tila->text().startsWith(QStringLiteral("Pistevälin 0 - 1")));
+    QCOMPARE(ilmoittaja.teksti(), tila->text());
+    QCOMPARE(ik->errors, QStringList());
+    // Refused with an error (a leg of no time): the last announcement stays.
+    const QString ennen = ilmoittaja.teksti();
+    etappi("0000", "10,0");
+    QCOMPARE(ik->errors.size(), 1);
+    ik->errors.clear();
+    QCOMPARE(ilmoittaja.teksti(), ennen);
   }
 
   // Header texts are the column headings above the table, when its model gives header texts
