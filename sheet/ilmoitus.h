@@ -11,11 +11,11 @@ namespace sheet {
 
 // The commands that announce what they did.
 enum class Ilmoitettava {
-  Lahto,    // the departure accepted (OklahtoClick)
-  Etappi,   // a leg accepted (OkarvotnappiClick)
-  Laske,    // the route calculated (LaskenappiClick)
-  Peru,     // the last row undone (PerunappiClick)
-  Lopeta,   // the calculation finished (LopetanappiClick)
+  Lahto,   // the departure accepted (OklahtoClick)
+  Etappi,  // a leg accepted (OkarvotnappiClick)
+  Laske,   // the route calculated (LaskenappiClick)
+  Peru,    // the last row undone (PerunappiClick)
+  Lopeta,  // the calculation finished (LopetanappiClick)
 };
 
 // The sentence for `mika`, from the view `v` after the command and the status line's text

@@ -381,8 +381,8 @@ void Paalomake::rakenna() {
                               sheet::Ilmoitettava mika) {
     return H{QString::fromLatin1(nimi), [this, t, f, mika] {
                t->aja(f);
-               ilmoittaja_->ilmoita(QString::fromStdString(sheet::Ilmoitus(
-                   mika, *nakyma_, ohjaimet_.tila->text().toStdString())));
+               ilmoittaja_->ilmoita(QString::fromStdString(
+                   sheet::Ilmoitus(mika, *nakyma_, ohjaimet_.tila->text().toStdString())));
              }};
   };
   using I = sheet::Ilmoitettava;

@@ -164,8 +164,7 @@ class IlmoittajaSaavutettava : public QAccessibleObject {
   explicit IlmoittajaSaavutettava(Ilmoittaja* ilmoittaja) : QAccessibleObject(ilmoittaja) {}
 
   QAccessibleInterface* parent() const override {
-    return object()->parent() ? QAccessible::queryAccessibleInterface(object()->parent())
-                              : nullptr;
+    return object()->parent() ? QAccessible::queryAccessibleInterface(object()->parent()) : nullptr;
   }
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }

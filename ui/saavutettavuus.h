@@ -47,9 +47,10 @@ class Ilmoittaja : public QObject {
 // Installs, once per process, the program's own accessible interfaces: a read-only line
 // edit of class Lukukentta is read-only text (never editable text), a Puoliskolista a list
 // named by its accessible name with the picked item as its value and readable text, an
-// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the application object is created, before
-// any window exists: the toolkit keeps the first interface it makes for a widget, and with a
-// screen reader running it makes them as the widgets are created.
+// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the
+// application object is created, before any window exists: the toolkit keeps the first
+// interface it makes for a widget, and with a screen reader running it makes them as the
+// widgets are created.
 void AsennaSaavutettavuus();
 
 // Gives the main window's controls their accessible names and descriptions, found by their

@@ -2,16 +2,17 @@
 // inside their cells, drawn 2 pixels in from the left edge with a pixel to spare at the
 // right; the column headings are the model's header texts, also for screen readers, and the
 // row headers the rows' numbers; the current cell stays in sight wherever the keyboard or the
-// wheel moves it, while rows added do not move the view; the model keeps the texts as the sheet's in-memory view does and announces a batch of
-// changes once. Run at the default scale and again with QT_SCALE_FACTOR=2.
+// wheel moves it, while rows added do not move the view; the model keeps the texts as the
+// sheet's in-memory view does and announces a batch of changes once. Run at the default scale
+// and again with QT_SCALE_FACTOR=2.
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QRandomGenerator>
-#include <QSignalSpy>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
@@ -135,7 +136,8 @@ class TestEtappitaulukko : public QObject {
   // readers.
   void rivinOtsikkoOnRivinNumero() {
     taulukko->malli()->asetaRivit(4);
-    QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(taulukko)->tableInterface();
+    QAccessibleTableInterface* t =
+        QAccessible::queryAccessibleInterface(taulukko)->tableInterface();
     QVERIFY(t);
     QCOMPARE(t->rowCount(), 4);
     for (int r = 0; r < 4; ++r) {

@@ -1,9 +1,10 @@
 // What a screen reader finds in the windows, through the toolkit's accessibility tree: every
 // control that takes the focus is in the tree with a unique Finnish name; the speed field is
 // read-only text, never editable, even before any window exists; the hemisphere lists keep
-// their own names whatever is picked and however, the pick being their value; the leg table has its name (and its column headings as
-// header texts when its model gives them); the instructions window is a dialog whose text
-// can be read.
+// their own names whatever is picked and however, the pick being their value; the commands
+// are announced; the leg table has its name (and its column headings as header texts when
+// its model gives them); the instructions window is a dialog whose text can be read. The
+// same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>

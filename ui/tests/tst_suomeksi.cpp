@@ -2,13 +2,13 @@
 // print dialog of the print command, the masked fields' context menu (whose items go through
 // the mask), the read-only field's menu and the error box's button.
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QComboBox>
-#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -188,8 +188,7 @@ class TstSuomeksi : public QObject {
     tulosta->trigger();
     QVERIFY(!suomi.isEmpty());
     // Names that read the same in Finnish: paper sizes, and units.
-    const QStringList samat = {"A4", "A3", "A5", "B5", "Letter", "Legal", "Executive", "mm", "cm",
-                               "pt", "in"};
+    const QStringList samat = {"A4", "A5", "Letter", "Legal", "mm"};
     QStringList englanniksiJaaneet;
     for (const QString& t : suomi)
       if (englanti.contains(t) && !samat.contains(t)) englanniksiJaaneet << t;
