@@ -119,9 +119,10 @@ try:
     os.environ["DISPLAY"] = ":" + numero.decode().strip()
     kaynnista(["openbox", "--sm-disable"])
 
-    # The accessibility bus and its registry, as the desktop session starts them.
-    kaynnista(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
-
+    # The accessibility bus, as the desktop session starts it: the session bus starts
+    # at-spi-bus-launcher (at-spi2-core) on the first request for its address, and the
+    # launcher the accessibility bus, on which the AT-SPI registry (at-spi2-registryd) starts
+    # when the program registers.
     def vaylan_osoite():
         r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                             "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True,
