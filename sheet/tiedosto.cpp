@@ -33,6 +33,12 @@ std::string Syy(int virhe) {
       return "levylle ei voi kirjoittaa";
     case ENAMETOOLONG:
       return "nimi on liian pitkä";
+    case EFBIG:
+      return "tiedosto olisi liian suuri";
+    case EIO:
+      return "levyn luku tai kirjoitus epäonnistui";
+    case 0:
+      return "tiedosto jäi kesken";
     default:
       return std::strerror(virhe);
   }
@@ -51,7 +57,7 @@ std::string Nimi(const std::string& polku) {
 }
 
 [[noreturn]] void Kirjoitusvirhe(const std::string& polku, int virhe) {
-  throw TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + Syy(virhe));
+  throw Tallennusvirhe(polku, virhe);
 }
 
 class Kuvaaja {
@@ -70,6 +76,10 @@ class Kuvaaja {
 };
 
 }  // namespace
+
+TiedostoVirhe Tallennusvirhe(const std::string& polku, int virhe) {
+  return TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + Syy(virhe));
+}
 
 std::string LueTiedosto(const std::string& polku, std::size_t enintaan) {
   const auto virhe = [&](const std::string& syy) {

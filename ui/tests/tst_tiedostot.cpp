@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "sheet/testing/taysi_levy.h"
+#include "sheet/tiedosto.h"
 #include "sheet/vienti.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
@@ -311,6 +313,30 @@ class TstTiedostot : public QObject {
     valinta.clear();
     action("Viereitti1")->trigger();
     QCOMPARE(takeErrors(), QStringList());
+    takeTrace();
+  }
+
+  // The printout saved over an old PDF on a full disk: the error box says so and the old
+  // file stays byte for byte.
+  void pdfOnAFullDisk() {
+    legs(*ik);
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    QTemporaryDir d;
+    QVERIFY(d.isValid());
+    const std::string kansio = QDir(d.path()).absolutePath().toStdString();
+    sheet::testing::TaysiLevy levy(kansio);
+    const std::string vanha = "%PDF-1.4\nvanha tuloste\n%%EOF\n";
+    valinta = QString::fromStdString(kansio + "/vanha.pdf");
+    sheet::KirjoitaAtomisesti(valinta.toStdString(), vanha);
+    QVERIFY(levy.Tayta(0));
+    action("Tallennapdf1")->trigger();
+    levy.Vapauta();
+    const QString syy = levy.OmaLevy() ? QStringLiteral("levyllä ei ole tilaa")
+                                       : QStringLiteral("tiedosto olisi liian suuri");
+    QCOMPARE(takeErrors(),
+             QStringList({"Tiedostoa \"" + valinta + "\" ei voitu tallentaa: " + syy + "."}));
+    QCOMPARE(sheet::LueTiedosto(valinta.toStdString(), 1 << 20), vanha);
     takeTrace();
   }
 };
