@@ -194,6 +194,16 @@ std::vector<Field> TallennettavatKentat() {
 // Recording
 
 void Nauhuri::Aja(Toiminto t) {
+  // The listener hears of the outermost command once it has ended, however it ends.
+  struct Kerros {
+    Nauhuri& n;
+    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
+    ~Kerros() {
+      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
+    }
+    Kerros(const Kerros&) = delete;
+    Kerros& operator=(const Kerros&) = delete;
+  } kerros(*this);
   Tapahtuma e;
   e.toiminto = t;
   e.erotin = nav::DecimalSeparator();
@@ -239,6 +249,8 @@ void Nauhuri::Jatka(std::vector<Tapahtuma> tapahtumat) {
   lahtoja_ = 0;
   for (const Tapahtuma& e : tapahtumat_)
     if (e.toiminto == Toiminto::OklahtoClick && !e.virhe) ++lahtoja_;
+  ++sukupolvi_;
+  if (kuuntelija_) kuuntelija_();
 }
 
 // ---------------------------------------------------------------------------------------

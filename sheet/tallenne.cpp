@@ -145,45 +145,77 @@ void OdotaTekstit(const Rivi& r, std::size_t n, int rivi) {
 
 }  // namespace
 
+std::string TallenteenTunnisterivi() {
+  return std::string(kTallenneTunniste) + ' ' + std::to_string(kTallenneVersio) + '\n';
+}
+
+void KirjoitaTapahtuma(std::string& out, const Tapahtuma& e, std::optional<char>& erotin) {
+  if (erotin != e.erotin) {
+    out += kErotin;
+    out += ' ';
+    Lainaus(out, std::string(1, e.erotin));
+    out += '\n';
+    erotin = e.erotin;
+  }
+  out += ToiminnonNimi(e.toiminto);
+  for (const std::string& t : e.tekstit) {
+    out += ' ';
+    Lainaus(out, t);
+  }
+  out += '\n';
+  if (e.virhe) {
+    out += kVirhe;
+    out += ' ';
+    Lainaus(out, *e.virhe);
+    out += '\n';
+  }
+}
+
+void KirjoitaKentta(std::string& out, Field kentta, std::string_view teksti) {
+  out += kKentta;
+  out += ' ';
+  Lainaus(out, KentanNimi(kentta));
+  out += ' ';
+  Lainaus(out, teksti);
+  out += '\n';
+}
+
+std::string TallenteenLoppurivi() {
+  return std::string(kLoppu) + '\n';
+}
+
 std::string KirjoitaTallenne(const Tallenne& tallenne) {
-  std::string out;
-  out += kTallenneTunniste;
-  out += ' ' + std::to_string(kTallenneVersio) + '\n';
+  std::string out = TallenteenTunnisterivi();
   out += "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n";
   out += "# lopuksi kenttien tekstit tallennushetkellä.\n";
   std::optional<char> erotin;
-  for (const Tapahtuma& e : tallenne.tapahtumat) {
-    if (erotin != e.erotin) {
-      out += kErotin;
-      out += ' ';
-      Lainaus(out, std::string(1, e.erotin));
-      out += '\n';
-      erotin = e.erotin;
-    }
-    out += ToiminnonNimi(e.toiminto);
-    for (const std::string& t : e.tekstit) {
-      out += ' ';
-      Lainaus(out, t);
-    }
-    out += '\n';
-    if (e.virhe) {
-      out += kVirhe;
-      out += ' ';
-      Lainaus(out, *e.virhe);
-      out += '\n';
-    }
-  }
-  for (const auto& [kentta, teksti] : tallenne.kentat) {
-    out += kKentta;
-    out += ' ';
-    Lainaus(out, KentanNimi(kentta));
-    out += ' ';
-    Lainaus(out, teksti);
-    out += '\n';
-  }
-  out += kLoppu;
-  out += '\n';
+  for (const Tapahtuma& e : tallenne.tapahtumat) KirjoitaTapahtuma(out, e, erotin);
+  for (const auto& [kentta, teksti] : tallenne.kentat) KirjoitaKentta(out, kentta, teksti);
+  out += TallenteenLoppurivi();
   return out;
+}
+
+std::optional<std::pair<Field, std::string>> LueKenttarivi(std::string_view s, int rivi) {
+  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  if (s.substr(0, kKentta.size()) != kKentta ||
+      (s.size() > kKentta.size() && s[kKentta.size()] != ' '))
+    return std::nullopt;
+  if (s.size() > kRiviEnintaan) Virhe(rivi, "rivi on liian pitkä");
+  if (!OnUtf8(s)) Virhe(rivi, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
+  const std::optional<Rivi> r = Jaa(s);
+  if (!r) Virhe(rivi, "rivi ei ole muotoa: sana ja lainausmerkeissä olevat tekstit");
+  OdotaTekstit(*r, 2, rivi);
+  const std::optional<Field> f = KenttaNimelta(r->tekstit[0]);
+  if (!f || *f == Field::Nopeusruutu) Virhe(rivi, "tuntematon kenttä \"" + r->tekstit[0] + "\"");
+  if (!KenttaHyvaksyy(*f, r->tekstit[1])) {
+    Virhe(rivi, "kenttä " + r->tekstit[0] + " ei hyväksy tekstiä \"" + r->tekstit[1] + "\"");
+  }
+  return std::pair{*f, r->tekstit[1]};
+}
+
+bool OnTallennerivi(std::string_view s) {
+  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  return s.size() <= kRiviEnintaan && OnUtf8(s) && Jaa(s).has_value();
 }
 
 Tallenne LueTallenne(std::string_view tavut) {

@@ -20,6 +20,23 @@ inline constexpr std::size_t kRiviEnintaan = 1000;
 // The file's text (UTF-8, line ends "\n").
 std::string KirjoitaTallenne(const Tallenne& tallenne);
 
+// The pieces of that text, for a file written line by line as the session goes on (the
+// journal): the first line naming the format and its version; the lines of one command
+// (its decimal separator's line first when it differs from `erotin`, which is then
+// updated, and its failure's line after it); the line of a field's text; the last line.
+std::string TallenteenTunnisterivi();
+void KirjoitaTapahtuma(std::string& out, const Tapahtuma& tapahtuma, std::optional<char>& erotin);
+void KirjoitaKentta(std::string& out, Field kentta, std::string_view teksti);
+std::string TallenteenLoppurivi();
+
+// A line of a field's text as the file holds it: nothing when the line (without its line
+// end) is some other line; TallenneVirhe naming line `rivi` when it is a field's line that
+// is not right (no such field, a text the field cannot hold).
+std::optional<std::pair<Field, std::string>> LueKenttarivi(std::string_view s, int rivi);
+// Whether the line (without its line end) has the shape of the file's lines: a word and
+// texts in double quotes.
+bool OnTallennerivi(std::string_view s);
+
 // Reads a file's bytes. Throws TallenneVirhe, naming the line, for anything that is not a
 // saved calculation this program can read.
 Tallenne LueTallenne(std::string_view tavut);
