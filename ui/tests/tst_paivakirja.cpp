@@ -9,7 +9,8 @@
 //
 // RUVELO_KILLS (default 24), RUVELO_KILL_EVENTS (events a run has before it is killed at
 // a random one, default 250) and RUVELO_KILL_SEED (default 1) set the kill test; its figures
-// are printed at its end.
+// are printed every 100 kills and at its end. RUVELO_KILL_PROGRAM and RUVELO_KILL_PLUGINS
+// name another copy of the program and of the driver plugin's folder.
 #include <signal.h>
 #include <sys/types.h>
 
@@ -88,13 +89,14 @@ class Ohjelma {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("XDG_STATE_HOME"), tila);
-    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(RUVELO_LIITANNAISET));
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"),
+               qEnvironmentVariable("RUVELO_KILL_PLUGINS", QStringLiteral(RUVELO_LIITANNAISET)));
     env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("ruvelotestiajuri"));
     env.insert(QStringLiteral("RUVELO_TESTIAJO"), ohje);
     p_.setProcessEnvironment(env);
     p_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p_.setStandardOutputFile(QProcess::nullDevice());
-    p_.start(QStringLiteral(RUVELO_OHJELMA), {});
+    p_.start(qEnvironmentVariable("RUVELO_KILL_PROGRAM", QStringLiteral(RUVELO_OHJELMA)), {});
     p_.waitForStarted();
   }
   ~Ohjelma() {
@@ -146,7 +148,7 @@ QString NakyvaOsa(const QString& polku) {
 struct Vertailu {
   std::unique_ptr<Paalomake> w;
   std::vector<std::size_t> komentojaTapahtumanJalkeen;  // after event i
-  std::optional<IkkunanTila> tila;                       // when the record reached K
+  std::optional<IkkunanTila> tila;                      // when the record reached K
   QString nakyva;
 
   bool aja(quint64 siemen, quint64 tapahtumia, std::size_t K) {
@@ -215,7 +217,8 @@ class TstPaivakirja : public QObject {
       const quint64 kohde = std::uniform_int_distribution<quint64>(0, tapahtumia - 1)(rng);
       const int viive = std::uniform_int_distribution<int>(0, 20000)(rng);
       {
-        Ohjelma ajo(tila, QStringLiteral("ajo %1 %2 %3").arg(ajonSiemen).arg(tapahtumia).arg(edistys));
+        Ohjelma ajo(tila,
+                    QStringLiteral("ajo %1 %2 %3").arg(ajonSiemen).arg(tapahtumia).arg(edistys));
         QElapsedTimer odotus;
         odotus.start();
         while (Tehty(edistys) < kohde && ajo.kaynnissa() && odotus.elapsed() < 120000)
@@ -248,7 +251,9 @@ class TstPaivakirja : public QObject {
       // event that was running.
       if (tehty > 0) QVERIFY2(K >= v.komentojaTapahtumanJalkeen[tehty - 1], qPrintable(missa));
       QVERIFY2(K <= v.komentojaTapahtumanJalkeen.back(), qPrintable(missa));
-      QVERIFY2(v.tila.has_value(), qPrintable(missa + QStringLiteral(": the journal's command count was never reached")));
+      QVERIFY2(
+          v.tila.has_value(),
+          qPrintable(missa + QStringLiteral(": the journal's command count was never reached")));
 
       // Started again: asked, restored.
       const QString tulos = tmp.filePath(QStringLiteral("tulos"));
@@ -258,7 +263,8 @@ class TstPaivakirja : public QObject {
       }
       const auto t = Tulos(tulos);
       QCOMPARE(t.value(QStringLiteral("virhe")), QString());
-      QCOMPARE(t.value(QStringLiteral("kysytty")), K > 0 ? QStringLiteral("1") : QStringLiteral("0"));
+      QCOMPARE(t.value(QStringLiteral("kysytty")),
+               K > 0 ? QStringLiteral("1") : QStringLiteral("0"));
       QCOMPARE(NakyvaOsa(tulos), v.nakyva);
       if (K == 0) {
         ++tyhjia;
@@ -273,11 +279,16 @@ class TstPaivakirja : public QObject {
       avattu.tiedostot().avaaTiedosto(kansio + QStringLiteral("/edellinen.ruvelo"), false);
       QVERIFY2(TilaOf(avattu) == *v.tila, qPrintable(missa));
       QCOMPARE(avattu.tiedostot().nauhuri().tapahtumat().size(), K);
+      if ((k + 1) % 100 == 0) {
+        qInfo("%llu kills, %.1f s: %llu restored with %llu commands in all", k + 1,
+              kello.elapsed() / 1000.0, palautettuja, komentojaYht);
+      }
     }
-    qInfo("%llu kills in %.1f s (%llu events a run, seed %llu): %llu restored with %llu commands "
-          "in all, %llu killed before the first command, %llu killed before the run's end",
-          tappoja, kello.elapsed() / 1000.0, tapahtumia, siemen, palautettuja, komentojaYht,
-          tyhjia, kesken);
+    qInfo(
+        "%llu kills in %.1f s (%llu events a run, seed %llu): %llu restored with %llu commands "
+        "in all, %llu killed before the first command, %llu killed before the run's end",
+        tappoja, kello.elapsed() / 1000.0, tapahtumia, siemen, palautettuja, komentojaYht, tyhjia,
+        kesken);
   }
 
   // A journal held by a living window is not offered; once its process is gone it is.

@@ -90,7 +90,8 @@ class Testiajo : public QObject {
     QString t = NakyvaTila(w_);
     t += QStringLiteral("kysytty=%1\n").arg(kysytty_ ? 1 : 0);
     auto* ilmoitus = w_->findChild<QLabel*>(QStringLiteral("Paivakirjailmoitus"));
-    t += QStringLiteral("ilmoitus=") + (ilmoitus && ilmoitus->isVisible() ? ilmoitus->text() : QString()) + u'\n';
+    t += QStringLiteral("ilmoitus=") +
+         (ilmoitus && ilmoitus->isVisible() ? ilmoitus->text() : QString()) + u'\n';
     auto* edellinen = w_->findChild<QAction*>(QStringLiteral("Avaaedellinen1"));
     t += QStringLiteral("edellinen=%1\n").arg(edellinen && edellinen->isEnabled() ? 1 : 0);
     for (const QString& v : virheet_) t += QStringLiteral("virhe=") + v + u'\n';
