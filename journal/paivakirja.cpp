@@ -271,16 +271,12 @@ Palautus LuePaivakirja(std::string_view tavut) {
     if (!tavut.empty()) sheet::LueTallenne(tavut);  // names a file of another kind
     return p;
   }
-  // The first line names the format and its version: anything else is refused as the
-  // saved calculation's reader refuses it.
-  {
-    std::string_view eka = tavut.substr(0, otsake);
-    if (!eka.empty() && eka.back() == '\r') eka.remove_suffix(1);
-    const std::string oikea = sheet::TallenteenTunnisterivi();
-    if (eka != std::string_view(oikea).substr(0, oikea.size() - 1)) {
-      sheet::LueTallenne(std::string(eka) + "\n");
-      throw sheet::TallenneVirhe(1, "tiedosto ei ole RUVELO-laskenta");
-    }
+  // The first line names the format and its version: what the saved calculation's reader
+  // refuses there (another kind of file, a later version) is refused alike.
+  try {
+    sheet::LueTallenne(std::string(tavut.substr(0, otsake)) + "\n" + sheet::TallenteenLoppurivi());
+  } catch (const sheet::TallenneVirhe& v) {
+    if (v.Rivi <= 1) throw;
   }
   // The complete entries end at the last empty line after the first line.
   std::size_t ehja = otsake + 1;

@@ -99,10 +99,9 @@ void Paivakirjanpito::kirjaa() {
   lopetettu_ = false;
   try {
     paivakirja_.Kirjaa(ikkuna_.tiedostot().nauhuri(), ikkuna_.laskenta().view());
-    if (kirjoitusvirhe_) {
-      kirjoitusvirhe_ = false;
-      ilmoita({});
-    }
+    // A notice stays until the next command has been written.
+    kirjoitusvirhe_ = false;
+    if (ilmoitus_ && ilmoitus_->isVisible()) ilmoita({});
   } catch (const std::exception& e) {
     // Said once, without a box in the middle of typing; the next command tries again.
     if (!kirjoitusvirhe_) {
