@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <utility>
 
 #include "sheet/tallenne.h"
@@ -197,9 +198,9 @@ void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
     if (fd.get() < 0) Kirjoitusvirhe(polku, errno);
     try {
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) Kirjoitusvirhe(polku, errno);
-      std::string out = sheet::TallenteenTunnisterivi();
-      out += "# RUVELO: laskennan päiväkirja. Kukin kirjaus päättyy tyhjään riviin.\n";
-      for (const sheet::Tapahtuma& e : t) sheet::KirjoitaTapahtuma(out, e, erotin_);
+      std::string out = sheet::TallenteenOtsake();
+      out += "# Laskennan päiväkirja: kukin kirjaus päättyy tyhjään riviin.\n";
+      for (const sheet::Tapahtuma& e : t) sheet::KirjoitaKomento(out, e, erotin_);
       Kentat(out, nakyma, true);
       out += '\n';
       KirjoitaKaikki(fd.get(), out, polku);
@@ -231,7 +232,7 @@ void Paivakirja::Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
   std::string out;
   bool synkronoi = false;
   for (std::size_t i = kirjattu_; i < t.size(); ++i) {
-    sheet::KirjoitaTapahtuma(out, t[i], erotin_);
+    sheet::KirjoitaKomento(out, t[i], erotin_);
     synkronoi = synkronoi || MuuttaaLaskentaa(t[i].toiminto);
   }
   Kentat(out, nakyma, false);
@@ -273,11 +274,7 @@ Palautus LuePaivakirja(std::string_view tavut) {
   }
   // The first line names the format and its version: what the saved calculation's reader
   // refuses there (another kind of file, a later version) is refused alike.
-  try {
-    sheet::LueTallenne(std::string(tavut.substr(0, otsake)) + "\n" + sheet::TallenteenLoppurivi());
-  } catch (const sheet::TallenneVirhe& v) {
-    if (v.Rivi <= 1) throw;
-  }
+  sheet::LueTallenne(std::string(tavut.substr(0, otsake)) + "\n", sheet::Lukutapa::Paivakirja);
   // The complete entries end at the last empty line after the first line.
   std::size_t ehja = otsake + 1;
   const std::size_t tyhja = tavut.rfind("\n\n");
@@ -334,13 +331,18 @@ Palautus LuePaivakirja(std::string_view tavut) {
     s += '\n';
   }
   if (!komentoja) return p;
+  std::vector<std::pair<sheet::Field, std::string>> lopuksi;
   for (std::size_t k = 0; k < tallennettavat.size(); ++k) {
-    if (kentat[k]) sheet::KirjoitaKentta(s, tallennettavat[k], *kentat[k]);
+    if (kentat[k]) lopuksi.emplace_back(tallennettavat[k], std::move(*kentat[k]));
   }
-  s += sheet::TallenteenLoppurivi();
-  const sheet::Tallenne t = sheet::LueTallenne(s);
+  sheet::KirjoitaLoppu(s, lopuksi);
+  // Replayed here, so that a journal that does not replay is refused at its line before
+  // anything is offered; what comes back is written as a saved calculation of the current
+  // version, results included, which "Avaa laskenta" opens as it opens any.
+  auto kopio = std::make_unique<sheet::Kopio>();
+  const sheet::Tallenne t = sheet::AvaaTallenne(s, *kopio, sheet::Lukutapa::Paivakirja);
   p.komentoja = t.tapahtumat.size();
-  p.tallenne = std::move(s);
+  p.tallenne = sheet::KirjoitaTallenne(t);
   return p;
 }
 

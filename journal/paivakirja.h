@@ -103,10 +103,10 @@ struct Palautus {
   bool katkennut = false;     // the last entry was cut short and dropped
 };
 
-// Reads a journal's bytes: every complete entry, the field texts as the last of them left
-// them. A cut-short last entry is dropped; a fault anywhere before it throws
-// sheet::TallenneVirhe naming the line, as a damaged saved calculation does (a journal of
-// a later version included).
+// Reads a journal's bytes and replays them: every complete entry, the field texts as the
+// last of them left them. A cut-short last entry is dropped; a fault anywhere before it,
+// or a command whose replay differs from the journal, throws sheet::TallenneVirhe naming
+// the line, as a damaged saved calculation does (a journal of a later version included).
 Palautus LuePaivakirja(std::string_view tavut);
 
 // A journal of an earlier run whose process is gone, locked now by this process.

@@ -174,7 +174,7 @@ TEST_P(Vaurioitunut, HylataanRivinNumerolla) {
   std::vector<std::string> rivit;
   std::stringstream ss(Lue(s.pk.polku()));
   for (std::string l; std::getline(ss, l);) rivit.push_back(l);
-  ASSERT_GT(rivit.size(), 12u);
+  ASSERT_GT(rivit.size(), 45u);
   rivit[static_cast<std::size_t>(v.rivi - 1)] = v.teksti;
   std::string tavut;
   for (const std::string& l : rivit) tavut += l + "\n";
@@ -189,23 +189,26 @@ TEST_P(Vaurioitunut, HylataanRivinNumerolla) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rivit, Vaurioitunut,
-    ::testing::Values(Vaurio{"Uudempi", 1, "RUVELO-laskenta 99", "uudemmalla ohjelman versiolla"},
-                      Vaurio{"ToisenlainenTiedosto", 1, "<?xml version=\"1.0\"?>",
-                             "ei ole RUVELO-laskenta"},
-                      Vaurio{"TuntematonKomento", 4, "KaatuminenClick", "tuntematon komento"},
-                      Vaurio{"RikkinainenLainaus", 5, "AikaruutuExit \"01", "rivi ei ole muotoa"},
-                      Vaurio{"KenttaEiHyvaksy", 3, "kentta \"Aikaruutu\" \"x\"", "ei hyväksy"},
-                      Vaurio{"VirheIlmanKomentoa", 3, "virhe \"Anna aika!\"", "virhe-rivi"}),
+    ::testing::Values(
+        Vaurio{"Uudempi", 1, "RUVELO-laskenta 99", "uudemmalla ohjelman versiolla"},
+        Vaurio{"ToisenlainenTiedosto", 1, "<?xml version=\"1.0\"?>", "ei ole RUVELO-laskenta"},
+        // Lines 1-4 are the first line and comments, 5 the separator, 6 the
+        // first command, 7-20 the field texts.
+        Vaurio{"TuntematonKomento", 6, "KaatuminenClick", "tuntematon komento"},
+        Vaurio{"RikkinainenLainaus", 7, "AikaruutuExit \"01", "rivi ei ole muotoa"},
+        Vaurio{"KenttaEiHyvaksy", 8, "kentta \"Aikaruutu\" \"x\"", "ei hyväksy"},
+        Vaurio{"VirheIlmanKomentoa", 5, "virhe \"Huomautus\" \"Anna aika!\"", "virhe-rivi"},
+        Vaurio{"KeskellaRoskaa", 40, "roskaa \"", "rivi ei ole muotoa"}),
     [](const auto& i) { return std::string(i.param.nimi); });
 
 TEST(Vaurioitunut, KatkenneenKirjauksenEhjaRiviTarkistetaan) {
-  const std::string alku = sheet::TallenteenTunnisterivi() + "# päiväkirja\n";
+  const std::string alku = sheet::TallenteenOtsake() + "# päiväkirja\n";  // 4 lines
   EXPECT_EQ(LuePaivakirja(alku + "erotin \",\"\nAikaruu").komentoja, 0u);
   try {
     LuePaivakirja(alku + "erotin \",\"\nroskaa ilman lainausta \"\nAika");
     FAIL() << "accepted";
   } catch (const sheet::TallenneVirhe& e) {
-    EXPECT_EQ(e.Rivi, 4);
+    EXPECT_EQ(e.Rivi, 6);
   }
 }
 
@@ -215,14 +218,14 @@ TEST(Kirjoitus, EnsimmainenKomentoTekeeKansionJaTiedostonVainKayttajalle) {
   Kansio k;
   Kirjattu s(k.tila());
   EXPECT_FALSE(fs::exists(k.tila()));  // nothing before the first command
-  s.w.Aja(sheet::Toiminto::LaskenappiClick);
+  s.w.Aja(sheet::Toiminto::LahtolatiasExit);
   ASSERT_FALSE(s.pk.polku().empty());
   struct stat st {};
   ASSERT_EQ(::stat(k.tila().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat(s.pk.polku().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_EQ(Lue(s.pk.polku()).rfind(sheet::TallenteenTunnisterivi(), 0), 0u);
+  EXPECT_EQ(Lue(s.pk.polku()).rfind(sheet::TallenteenOtsake(), 0), 0u);
 }
 
 TEST(Kirjoitus, KirjoittamatonKansioEiPysaytaJaSeuraavaKomentoYrittaaUudelleen) {
@@ -244,7 +247,7 @@ TEST(Kirjoitus, KirjoittamatonKansioEiPysaytaJaSeuraavaKomentoYrittaaUudelleen) 
   EXPECT_FALSE(s.w.n.tapahtumat().empty());
   fs::remove(k.polku() + "/este");
   fs::create_directory(k.polku() + "/este");
-  s.w.Aja(sheet::Toiminto::LaskenappiClick);
+  s.w.Aja(sheet::Toiminto::LahtolatiasExit);
   const journal::Palautus p = LuePaivakirja(Lue(s.pk.polku()));
   EXPECT_EQ(p.komentoja, s.w.n.tapahtumat().size());
   EXPECT_EQ(Avattu(p.tallenne), TilaOf(s.w.v, s.w.s));
@@ -343,7 +346,7 @@ TEST(Etsinta, UusinTarjotaanMuutSailytetaanAvattavinaTiedostoina) {
   sheet::testing::Tila vanhempi, uusin;
   const std::string a = Keskeytetty(k.tila(), 21, 10, &vanhempi);
   const std::string tyhja = k.tila() + "/paivakirja-1-1.ruvelo";
-  Kirjoita(tyhja, sheet::TallenteenTunnisterivi());
+  Kirjoita(tyhja, sheet::TallenteenOtsake());
   ::usleep(20000);
   const std::string b = Keskeytetty(k.tila(), 22, 12, &uusin);
   journal::Loydot l = journal::Etsi(k.tila());
@@ -371,7 +374,7 @@ TEST(Etsinta, VaurioitunutJaUudempiJaavatKoskematta) {
   tavut[kohta + 1] = 'X';
   Kirjoita(vaurio, tavut);
   const std::string uudempi = k.tila() + "/paivakirja-2-2.ruvelo";
-  const std::string uudemmanTavut = "RUVELO-laskenta 99\nTulevaKomento \"x\"\n\n";
+  const std::string uudemmanTavut = "RUVELO-laskenta 99\nTulevaKomento \"x\"\n\n";  // a later one
   Kirjoita(uudempi, uudemmanTavut);
   const journal::Loydot l = journal::Etsi(k.tila());
   EXPECT_FALSE(l.tarjottava);
