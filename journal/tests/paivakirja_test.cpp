@@ -161,6 +161,10 @@ struct Vaurio {
   const char* selitys;  // part of the message
 };
 
+void PrintTo(const Vaurio& v, std::ostream* os) {
+  *os << v.nimi << " (line " << v.rivi << ")";
+}
+
 class Vaurioitunut : public ::testing::TestWithParam<Vaurio> {};
 
 TEST_P(Vaurioitunut, HylataanRivinNumerolla) {
