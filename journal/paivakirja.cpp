@@ -164,12 +164,12 @@ Paivakirja::Paivakirja(std::string kansio) : kansio_(std::move(kansio)) {}
 
 Paivakirja::~Paivakirja() = default;
 
-void Paivakirja::Kentat(std::string& out, const sheet::View& nakyma, bool kaikki) {
+void Paivakirja::Kentat(std::string& out, const sheet::View& nakyma) {
   const std::vector<sheet::Field> kentat = sheet::TallennettavatKentat();
   kentat_.resize(kentat.size());
   for (std::size_t k = 0; k < kentat.size(); ++k) {
     std::string teksti = nakyma.text(kentat[k]);
-    if (!kaikki && kentat_[k] == teksti) continue;
+    if (kentat_[k] == teksti) continue;
     sheet::KirjoitaKentta(out, kentat[k], teksti);
     kentat_[k] = std::move(teksti);
   }
@@ -177,14 +177,10 @@ void Paivakirja::Kentat(std::string& out, const sheet::View& nakyma, bool kaikki
 
 void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma) {
   const std::vector<sheet::Tapahtuma>& t = nauhuri.tapahtumat();
-  const std::string vanha = polku_;
-  fd_ = Kuvaaja();
-  polku_.clear();
-  kirjattu_ = 0;
-  erotin_.reset();
-  kentat_.clear();
-  sukupolvi_ = nauhuri.Sukupolvi();
-  rikki_ = false;
+  Kuvaaja uusi;
+  std::string uusiPolku;
+  std::optional<char> erotin;
+  std::vector<std::optional<std::string>> kentat;
   if (!t.empty()) {
     LuoKansio(kansio_);
     // Made under a name no search looks at, locked, filled and flushed, then named a
@@ -200,24 +196,33 @@ void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) Kirjoitusvirhe(polku, errno);
       std::string out = sheet::TallenteenOtsake();
       out += "# Laskennan päiväkirja: kukin kirjaus päättyy tyhjään riviin.\n";
-      for (const sheet::Tapahtuma& e : t) sheet::KirjoitaKomento(out, e, erotin_);
-      Kentat(out, nakyma, true);
+      for (const sheet::Tapahtuma& e : t) sheet::KirjoitaKomento(out, e, erotin);
+      for (const sheet::Field f : sheet::TallennettavatKentat()) {
+        std::string teksti = nakyma.text(f);
+        sheet::KirjoitaKentta(out, f, teksti);
+        kentat.emplace_back(std::move(teksti));
+      }
       out += '\n';
       KirjoitaKaikki(fd.get(), out, polku);
       if (::fdatasync(fd.get()) != 0) Kirjoitusvirhe(polku, errno);
       if (::rename(valiaikainen.c_str(), polku.c_str()) != 0) Kirjoitusvirhe(polku, errno);
     } catch (...) {
       ::unlink(valiaikainen.c_str());
-      kentat_.clear();
-      erotin_.reset();
       throw;
     }
     SynkronoiKansio(kansio_);
-    fd_ = std::move(fd);
-    polku_ = polku;
-    kirjattu_ = t.size();
+    uusi = std::move(fd);
+    uusiPolku = polku;
   }
-  // The replaced journal goes only once the new one is on the disk.
+  // Only now does the new journal take the old one's place: until then the old one stays
+  // locked, and a failure leaves everything as it was for the next try.
+  const std::string vanha = std::exchange(polku_, uusiPolku);
+  fd_ = std::move(uusi);
+  erotin_ = erotin;
+  kentat_ = std::move(kentat);
+  kirjattu_ = t.size();
+  sukupolvi_ = nauhuri.Sukupolvi();
+  rikki_ = false;
   if (!vanha.empty()) ::unlink(vanha.c_str());
 }
 
@@ -235,7 +240,7 @@ void Paivakirja::Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
     sheet::KirjoitaKomento(out, t[i], erotin_);
     synkronoi = synkronoi || MuuttaaLaskentaa(t[i].toiminto);
   }
-  Kentat(out, nakyma, false);
+  Kentat(out, nakyma);
   out += '\n';
   try {
     KirjoitaKaikki(fd_.get(), out, polku_);

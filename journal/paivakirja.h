@@ -84,7 +84,8 @@ class Paivakirja {
 
  private:
   void Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma);
-  void Kentat(std::string& out, const sheet::View& nakyma, bool kaikki);
+  // The lines of the fields whose texts changed since the journal last wrote them.
+  void Kentat(std::string& out, const sheet::View& nakyma);
 
   std::string kansio_;
   std::string polku_;

@@ -274,6 +274,32 @@ TEST(Kirjoitus, AvattuLaskentaAloittaaUudenPaivakirjan) {
   EXPECT_EQ(Avattu(LuePaivakirja(Lue(s.pk.polku())).tallenne), TilaOf(toinen.v, toinen.s));
 }
 
+TEST(Kirjoitus, UudenPaivakirjanEpaonnistuessaVanhaPysyyLukittuna) {
+  Kansio k;
+  Kirjattu s(k.tila());
+  nav::SetDecimalSeparator(',');
+  Satunnainen(4).Istunto(s.w, 5);
+  const std::string nimi = fs::path(s.pk.polku()).filename().string();
+  // The folder moved away and a file in its place: the opened calculation's new journal
+  // cannot be made.
+  const std::string siirretty = k.polku() + "/siirretty";
+  fs::rename(k.tila(), siirretty);
+  Kirjoita(k.tila(), "");
+  Nauhoitettu toinen;
+  Satunnainen(8).Istunto(toinen, 5);
+  sheet::AvaaLaskenta(sheet::KirjoitaTallenne(toinen.n.Tallenna()), s.w.s, s.w.v, s.w.n);
+  EXPECT_GT(s.epaonnistui, 0);
+  // The old journal is still held: no other window may take it for an interrupted one.
+  EXPECT_TRUE(journal::EtsiKeskeytyneet(siirretty).empty());
+  EXPECT_TRUE(fs::exists(siirretty + "/" + nimi));
+  fs::remove(k.tila());
+  fs::rename(siirretty, k.tila());
+  s.w.Aja(sheet::Toiminto::LahtolatiasExit);
+  EXPECT_FALSE(fs::exists(k.tila() + "/" + nimi));
+  EXPECT_EQ(Tiedostot(k.tila()).size(), 1u);
+  EXPECT_EQ(Avattu(LuePaivakirja(Lue(s.pk.polku())).tallenne), s.viimeisin);
+}
+
 // --- A clean end ------------------------------------------------------------------------
 
 TEST(Lopetus, PaivakirjastaTuleeEdellinenLaskentaEikaSitaTarjotaKeskeytyneena) {
