@@ -269,11 +269,9 @@ try:
         t = tilat(a)
         tarkista(pitaa <= t, "%r lacks states %s" % (nimi, sorted(pitaa - t)))
         tarkista(not (eisaa & t), "%r has states %s" % (nimi, sorted(eisaa & t)))
-        # A description is given only where it says more than the name. The accept-departure
-        # button's tool tip, its description, still repeats its name.
-        if nimi != "Hyväksy lähtöpaikka":
-            tarkista(a.description != a.name,
-                     "%r has a description equal to its name, spoken twice" % nimi)
+        # A description is given only where it says more than the name.
+        tarkista(a.description != a.name,
+                 "%r has a description equal to its name, spoken twice" % nimi)
         if arvo is not None:
             tarkista(teksti(a) == arvo, "%r reads %r, expected %r" % (nimi, teksti(a), arvo))
 

@@ -89,6 +89,9 @@ class TstSaavutettavuus : public QObject {
                qPrintable(w->objectName() + QStringLiteral(": no name")));
       QVERIFY2(!nimet.contains(nimi), qPrintable(w->objectName() + QStringLiteral(": ") + nimi));
       nimet.insert(nimi);
+      // A description only where it says more: one equal to the name is spoken twice.
+      QVERIFY2(i->text(QAccessible::Description) != nimi,
+               qPrintable(w->objectName() + QStringLiteral(": description repeats the name")));
     }
     QCOMPARE(ohjaimia, 22);  // the panel's 21 controls and the table
   }
@@ -110,7 +113,8 @@ class TstSaavutettavuus : public QObject {
     QTest::newRow("LongiBox") << "Lähtöpaikan longitudi, itäinen tai läntinen"
                               << "E tai W";
     QTest::newRow("Oklahto") << "Hyväksy lähtöpaikka"
-                             << "Hyväksy lähtöpaikka";
+                             << "Ottaa kirjoitetun lähtöpaikan käyttöön; Enter missä tahansa "
+                                "kentässä tekee saman";
     QTest::newRow("Aikaruutu") << "Etapin aika"
                                << "Tunnit ja minuutit";
     QTest::newRow("Nopeusruutu") << "Nopeus, solmut"
