@@ -74,6 +74,7 @@ void Tiedostokomennot::paivitaTilat() {
   if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
   // The calculated rows run from row 1 on: the first tells whether there are any.
   if (gpx_) gpx_->setEnabled(nakyma_.rowCount() > 1 && nakyma_.cell(12, 1) == "1");
+  emit laskentaMuuttui();
 }
 
 QString Tiedostokomennot::Tiedostodialogi(QWidget* parent, const Kysely& k) {
@@ -139,6 +140,7 @@ void Tiedostokomennot::Avaalaskenta1Click() {
   }
   nimi_ = QFileInfo(polku).completeBaseName();
   paivitaTilat();
+  emit laskentaAvattu();
 }
 
 void Tiedostokomennot::Tallennalaskenta1Click() {

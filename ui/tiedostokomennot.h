@@ -54,6 +54,12 @@ class Tiedostokomennot : public QObject {
 
   const sheet::Nauhuri& nauhuri() const { return nauhuri_; }
 
+ signals:
+  // After every command of the sheet, failed ones too, and after opening a file.
+  void laskentaMuuttui();
+  // A calculation was opened from a file.
+  void laskentaAvattu();
+
  private:
   void paivitaTilat();
   void komento(QAction* a, const char* nimi, void (Tiedostokomennot::*f)());

@@ -163,7 +163,9 @@ TEST(ReittiTest, DegenerateRoutesFrameAroundTheirPoint) {
     EXPECT_TRUE(std::isfinite(k.skaala()));
     const Piirros p = Piirra(r, k, 1);
     EXPECT_TRUE(Rajoissa(p, k));
-    if (r.lahtoOn()) EXPECT_TRUE(p.lahtoNakyy);
+    if (r.lahtoOn()) {
+      EXPECT_TRUE(p.lahtoNakyy);
+    }
     if (a == &lahto) {
       EXPECT_NEAR(p.lahto.x, 250, 1e-6);
       EXPECT_NEAR(p.lahto.y, 200, 1e-6);
