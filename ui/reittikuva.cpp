@@ -12,12 +12,15 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineF>
+#include <QVector>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -51,15 +54,28 @@ const QColor kMaa(20, 20, 20);
 const QColor kPaa(200, 30, 30);
 const QColor kKorostus(255, 160, 0, 170);
 
-void Nuoli(QPainter& p, QPointF a, QPointF b) {
+// The two strokes of an arrowhead at b, for a vector from a.
+void Nuoli(QVector<QLineF>& viivat, QPointF a, QPointF b) {
   const double dx = b.x() - a.x(), dy = b.y() - a.y();
   const double l = std::hypot(dx, dy);
   if (l < 6) return;
   const double ux = dx / l, uy = dy / l;
-  const QPointF k1(b.x() - 7 * ux + 3 * uy, b.y() - 7 * uy - 3 * ux);
-  const QPointF k2(b.x() - 7 * ux - 3 * uy, b.y() - 7 * uy + 3 * ux);
-  p.drawLine(b, k1);
-  p.drawLine(b, k2);
+  viivat << QLineF(b, QPointF(b.x() - 7 * ux + 3 * uy, b.y() - 7 * uy - 3 * ux));
+  viivat << QLineF(b, QPointF(b.x() - 7 * ux - 3 * uy, b.y() - 7 * uy + 3 * ux));
+}
+
+// A thin pen of one device pixel: drawn by the painter's fast line stroker.
+QPen Ohut(const QColor& c) {
+  QPen k(c, 1);
+  k.setCosmetic(true);
+  return k;
+}
+
+QVector<QLineF> Viivat(const std::vector<plot::Jana>& janat) {
+  QVector<QLineF> v;
+  v.reserve(static_cast<qsizetype>(janat.size()));
+  for (const plot::Jana& j : janat) v << QLineF(P(j.a), P(j.b));
+  return v;
 }
 
 }  // namespace
@@ -72,7 +88,7 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
   const QFontMetricsF fm(p.font());
 
   // The graticule, labelled along the top and left edges.
-  p.setPen(QPen(kRuudukko, 0.8));
+  p.setPen(Ohut(kRuudukko));
   for (const plot::Viiva& v : d.ruudukko.meridiaanit) p.drawLine(QPointF(v.arvo, 0), QPointF(v.arvo, korkeus));
   for (const plot::Viiva& v : d.ruudukko.leveyspiirit) p.drawLine(QPointF(0, v.arvo), QPointF(leveys, v.arvo));
   p.setPen(kNimike);
@@ -94,14 +110,17 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.drawLine(P(d.paalinja.a), P(d.paalinja.b));
   }
 
-  // Water tracks, current vectors, the ground track.
-  p.setPen(QPen(kVesi, 1.2));
-  for (const plot::Jana& j : d.vesi) p.drawLine(P(j.a), P(j.b));
-  p.setPen(QPen(kVirta, 1.2, Qt::DashLine));
-  for (const plot::Jana& j : d.virta) p.drawLine(P(j.a), P(j.b));
-  p.setPen(QPen(kVirta, 1.2));
-  for (const plot::Jana& j : d.virta) Nuoli(p, P(j.a), P(j.b));
-  p.setPen(QPen(kMaa, 2.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  // Water tracks, current vectors with their arrowheads, the ground track. Lines of a
+  // kind go to the painter together.
+  p.setPen(Ohut(kVesi));
+  p.drawLines(Viivat(d.vesi));
+  {
+    QVector<QLineF> virta = Viivat(d.virta);
+    for (const plot::Jana& j : d.virta) Nuoli(virta, P(j.a), P(j.b));
+    p.setPen(Ohut(kVirta));
+    p.drawLines(virta);
+  }
+  p.setPen(QPen(kMaa, 2.6, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
   {
     const std::size_t osia = d.osat.size();
     for (std::size_t i = 0; i < osia; ++i) {
@@ -117,16 +136,25 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
 
   // Marks: dead reckoning a small dot, the estimated position a triangle, the departure
   // the fix symbol (a circle with a dot).
-  p.setPen(Qt::NoPen);
-  p.setBrush(kVesi);
-  for (const plot::Piste& m : d.merkit) p.drawEllipse(P(m), 2.5, 2.5);
-  p.setPen(QPen(kMaa, 1.4));
-  p.setBrush(Qt::NoBrush);
-  for (const plot::Piste& m : d.paikat) {
-    const QPointF c = P(m);
-    const QPointF kolmio[3] = {c + QPointF(0, -6), c + QPointF(5.2, 3), c + QPointF(-5.2, 3)};
-    p.drawPolygon(kolmio, 3);
+  {
+    QPolygonF pisteet;
+    pisteet.reserve(static_cast<qsizetype>(d.merkit.size()));
+    for (const plot::Piste& m : d.merkit) pisteet << P(m);
+    p.setPen(QPen(kVesi, 5, Qt::SolidLine, Qt::RoundCap));
+    p.drawPoints(pisteet);
   }
+  {
+    QVector<QLineF> kolmiot;
+    kolmiot.reserve(static_cast<qsizetype>(3 * d.paikat.size()));
+    for (const plot::Piste& m : d.paikat) {
+      const QPointF c = P(m);
+      const QPointF a = c + QPointF(0, -6), b = c + QPointF(5.2, 3), e = c + QPointF(-5.2, 3);
+      kolmiot << QLineF(a, b) << QLineF(b, e) << QLineF(e, a);
+    }
+    p.setPen(Ohut(kMaa));
+    p.drawLines(kolmiot);
+  }
+  p.setBrush(Qt::NoBrush);
   if (d.lahtoNakyy) {
     p.drawEllipse(P(d.lahto), 6, 6);
     p.setBrush(kMaa);
@@ -528,6 +556,20 @@ void Reittikuva::avaa() {
   }
   pohja_->vanhentunut();
   pohja_->reitti();
+  if (!sijoitettu_) {
+    // Beside the main window where the screen has room, else over its right part.
+    sijoitettu_ = true;
+    if (const QWidget* w = parentWidget()) {
+      const QRect p = w->frameGeometry();
+      const QRect ruutu = w->screen() ? w->screen()->availableGeometry() : QRect();
+      QPoint kohta(p.right() + 8, p.top());
+      if (ruutu.isValid()) {
+        if (kohta.x() + width() > ruutu.right()) kohta.setX(std::max(ruutu.left(), ruutu.right() - width()));
+        if (kohta.y() + height() > ruutu.bottom()) kohta.setY(std::max(ruutu.top(), ruutu.bottom() - height()));
+      }
+      move(kohta);
+    }
+  }
   show();
   pohja_->sovita();
 }

@@ -114,4 +114,5 @@ class Reittikuva : public QWidget {
   Dispatcher& ohjain_;
   Tiedostokomennot::Valitsin valitsin_;
   QString kansio_;
+  bool sijoitettu_ = false;  // placed beside the main window at the first opening
 };

@@ -109,6 +109,22 @@ void BM_SiirtoRuutu(benchmark::State& state) {
     suunta = -suunta;
     Ruutu(p, kuva);
   }
+  // What one frame draws.
+  const plot::Piirros d = p.piirros();
+  state.counters["jalki"] = static_cast<double>(d.maajalki.size());
+  state.counters["rakenteet"] = static_cast<double>(d.vesi.size());
+  state.counters["paikat"] = static_cast<double>(d.paikat.size());
+}
+
+// The frame's drawing list alone, without painting.
+void BM_PiirrosLista(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  Zoomaa(p, state.range(1));
+  for (auto _ : state) {
+    p.siirra(1, 1);
+    benchmark::DoNotOptimize(p.piirros());
+  }
 }
 
 void BM_ZoomausRuutu(benchmark::State& state) {
@@ -146,6 +162,7 @@ void BM_Muisti(benchmark::State& state) {
 
 BENCHMARK(BM_PaivitysLaskennanJalkeen)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiirtoRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiirrosLista)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomausRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Muisti)->Arg(10000)->Iterations(1);
 
