@@ -90,7 +90,8 @@ void CheckPlot(const Laskenta& s, int step) {
   Require(plot::Rajoissa(plot::Piirra(r, k, 1), k), "the framed plot stays finite and near");
   const double zoom = std::ldexp(1.0, (step * 7) % 41 - 20);
   k.zoomaa(zoom, {static_cast<double>((step * 37) % 640), static_cast<double>((step * 53) % 480)});
-  k.siirra(static_cast<double>((step * 11) % 300 - 150), static_cast<double>((step * 13) % 300 - 150));
+  k.siirra(static_cast<double>((step * 11) % 300 - 150),
+           static_cast<double>((step * 13) % 300 - 150));
   Require(plot::Rajoissa(plot::Piirra(r, k, step % 8 - 1), k),
           "the moved plot stays finite and near");
   Require(r.osuma(k, {320, 240}) >= -1, "hit testing answers");

@@ -12,7 +12,7 @@ constexpr Extended kRad = kPi / 180;  // radians per degree (exact to the extend
 // Degrees into [-180, 180); the shorter way round, 180 itself counting as eastward.
 Extended Lyhyempi(Extended d) {
   Extended r = std::remainder(d, Extended{360});  // [-180, 180]
-  if (r < -180 || r == -180) r += 360;              // -180 counts as +180
+  if (r < -180 || r == -180) r += 360;            // -180 counts as +180
   return r;
 }
 
@@ -39,7 +39,7 @@ SuuntaMatka Loksodromi(Extended lati1, Extended longi1, Extended lati2, Extended
   lati1 = Rajaa(lati1);
   lati2 = Rajaa(lati2);
   const Extended dLongi = Lyhyempi(longi2 - longi1);  // degrees
-  const Extended dLati = lati2 - lati1;                // degrees
+  const Extended dLati = lati2 - lati1;               // degrees
   SuuntaMatka t;
   const bool napa = std::fabs(lati1) == 90 || std::fabs(lati2) == 90;
   if (napa) {

@@ -18,8 +18,8 @@ struct Ikkuna {
   // The segment clipped to the window; false when none of it is inside.
   bool leikkaa(Jana& j) const {
     // Quick rejection first: most segments off the frame lie wholly to one side.
-    if ((j.a.x < x0 && j.b.x < x0) || (j.a.x > x1 && j.b.x > x1) ||
-        (j.a.y < y0 && j.b.y < y0) || (j.a.y > y1 && j.b.y > y1))
+    if ((j.a.x < x0 && j.b.x < x0) || (j.a.x > x1 && j.b.x > x1) || (j.a.y < y0 && j.b.y < y0) ||
+        (j.a.y > y1 && j.b.y > y1))
       return false;
     return Leikkaa(j.a, j.b, x0, y0, x1, y1);
   }

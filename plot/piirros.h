@@ -28,14 +28,14 @@ struct Piirros {
   // The ground track, bold: polylines, part i from osat[i] to osat[i + 1] (or the end).
   std::vector<Piste> maajalki;
   std::vector<std::size_t> osat;
-  std::vector<Jana> vesi;       // water tracks, from a leg's start to its mark
-  std::vector<Jana> virta;      // current vectors, from the mark to the position
-  std::vector<Piste> merkit;    // dead-reckoning marks
-  std::vector<Piste> paikat;    // estimated positions (the table's)
-  std::vector<Nimio> nimiot;    // row numbers beside the positions
-  bool lahtoNakyy = false;      // the departure's fix symbol
+  std::vector<Jana> vesi;     // water tracks, from a leg's start to its mark
+  std::vector<Jana> virta;    // current vectors, from the mark to the position
+  std::vector<Piste> merkit;  // dead-reckoning marks
+  std::vector<Piste> paikat;  // estimated positions (the table's)
+  std::vector<Nimio> nimiot;  // row numbers beside the positions
+  bool lahtoNakyy = false;    // the departure's fix symbol
   Piste lahto;
-  bool paalinjaNakyy = false;   // after finishing: the overall course line and its label
+  bool paalinjaNakyy = false;  // after finishing: the overall course line and its label
   Jana paalinja;
   std::string paaTeksti;
   std::vector<Jana> korostus;   // the highlighted leg's lines
@@ -45,11 +45,11 @@ struct Piirros {
 
 // Pixel distances of the simplification.
 struct Tiheys {
-  double jalki = 0.7;    // ground track points closer to the last one drawn are left out
-  double rakenne = 4;    // a leg's construction is drawn when at least this long
-  double merkki = 5;     // position marks closer to the last one drawn are left out
-  double nimio = 36;     // row labels closer to the last one drawn are left out
-  double reuna = 24;     // what lies this far outside the frame is still drawn
+  double jalki = 0.7;  // ground track points closer to the last one drawn are left out
+  double rakenne = 4;  // a leg's construction is drawn when at least this long
+  double merkki = 5;   // position marks closer to the last one drawn are left out
+  double nimio = 36;   // row labels closer to the last one drawn are left out
+  double reuna = 24;   // what lies this far outside the frame is still drawn
 };
 
 // The frame's drawing of the route; `korostettu` is the highlighted row (0 or none: -1).

@@ -80,8 +80,8 @@ void Reitti::lue(const sheet::Laskenta& l) {
     Etappi e;
     const float lati = l.PisteLati(i), longi = l.PisteLongi(i);
     float matka = 0, ts = 0, vs = 0, vm = 0, mps = 0;
-    const bool luettu = Lue(v, kMatka, i, matka) && Lue(v, kTS, i, ts) && Lue(v, kVS, i, vs) &&
-                        Lue(v, kVM, i, vm);
+    const bool luettu =
+        Lue(v, kMatka, i, matka) && Lue(v, kTS, i, ts) && Lue(v, kVS, i, vs) && Lue(v, kVM, i, vm);
     if (Lue(v, kMPS, i, mps)) pohjalla += mps;
     if (luettu) vedessa += matka;
 
@@ -130,9 +130,15 @@ void Reitti::lue(const sheet::Laskenta& l) {
     valmis_ = true;
     const float lati1 = l.PisteLati(rivi), longi1 = l.PisteLongi(rivi);
     loppu_ = Projisoi(lati1, Jatka(longi1, Normaali(longi0)));
-    const std::string suunta = nav::SuuntaTeksti(l.Paasuunta());
-    const std::string matka = nav::MatkaTeksti(l.Poikkeama(), l.LatiEro());
-    paaTeksti_ = "Pääsuunta = " + suunta + " Päämatka = " + matka + " M";
+    // The figures as the status line shows them, from its own text.
+    const std::string tila = v.statusText();
+    const std::size_t alku = tila.find("Pääsuunta = ");
+    if (alku != std::string::npos) {
+      paaTeksti_ = tila.substr(alku);
+    } else {
+      paaTeksti_ = "Pääsuunta = " + nav::SuuntaTeksti(l.Paasuunta()) +
+                   " Päämatka = " + nav::MatkaTeksti(l.Poikkeama(), l.LatiEro()) + " M";
+    }
   }
 
   const int n = static_cast<int>(etapit_.size());
@@ -168,11 +174,13 @@ void Reitti::lue(const sheet::Laskenta& l) {
     }
   }
   if (rajattu_) {
-    tiedot_.push_back("Napojen läheltä kuva on rajattu leveydelle 85\xC2\xB0: "
-                      "sitä kauempana olevat paikat piirretään rajalle.");
+    tiedot_.push_back(
+        "Napojen läheltä kuva on rajattu leveydelle 85\xC2\xB0: "
+        "sitä kauempana olevat paikat piirretään rajalle.");
   }
-  kuvaus_ = "Reittikuva: " + nav::IntTeksti(n) + (n == 1 ? " laskettu etappi" : " laskettua etappia") +
-            ", leveys " + leveys + ", pituus " + pituus + ".";
+  kuvaus_ = "Reittikuva: " + nav::IntTeksti(n) +
+            (n == 1 ? " laskettu etappi" : " laskettua etappia") + ", leveys " + leveys +
+            ", pituus " + pituus + ".";
 }
 
 int Reitti::osuma(const Kehys& k, Piste px, double sade) const {

@@ -25,7 +25,7 @@ std::string Teksti(const char* kirjain, long long kymmenykset) {
 }  // namespace
 
 const std::vector<double>& Askeleet() {
-  static const std::vector<double> a{0.1, 0.2, 0.5, 1,   2,   5,    10,   20,
+  static const std::vector<double> a{0.1, 0.2, 0.5, 1,   2,   5,   10,  20,
                                      30,  60,  120, 300, 600, 900, 1800};
   return a;
 }
@@ -85,8 +85,8 @@ Mittakaava LaskeMittakaava(const Kehys& k, double tavoite) {
   Mittakaava m;
   const double latiC = LatiY(k.keskus().y);
   const double mailiPx = k.skaala() / std::cos(latiC * kAsteRad);  // pixels per mile
-  static const double kPituudet[] = {0.01, 0.02, 0.05, 0.1, 0.2,  0.5,  1,    2,     5,
-                                     10,   20,   50,   100, 200,  500,  1000, 2000,  5000};
+  static const double kPituudet[] = {0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1,    2,    5,
+                                     10,   20,   50,   100, 200, 500, 1000, 2000, 5000};
   m.mailit = kPituudet[0];
   for (double p : kPituudet)
     if (p * mailiPx <= tavoite * 1.5) m.mailit = p;

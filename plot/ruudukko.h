@@ -23,7 +23,7 @@ std::string LatiTeksti(long long kymmenykset);
 std::string LongiTeksti(long long kymmenykset);
 
 struct Viiva {
-  double arvo = 0;    // pixel x of a meridian or pixel y of a parallel
+  double arvo = 0;  // pixel x of a meridian or pixel y of a parallel
   std::string teksti;
 };
 

@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineF>
-#include <QVector>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +23,7 @@
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QVector>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -89,8 +89,10 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
 
   // The graticule, labelled along the top and left edges.
   p.setPen(Ohut(kRuudukko));
-  for (const plot::Viiva& v : d.ruudukko.meridiaanit) p.drawLine(QPointF(v.arvo, 0), QPointF(v.arvo, korkeus));
-  for (const plot::Viiva& v : d.ruudukko.leveyspiirit) p.drawLine(QPointF(0, v.arvo), QPointF(leveys, v.arvo));
+  for (const plot::Viiva& v : d.ruudukko.meridiaanit)
+    p.drawLine(QPointF(v.arvo, 0), QPointF(v.arvo, korkeus));
+  for (const plot::Viiva& v : d.ruudukko.leveyspiirit)
+    p.drawLine(QPointF(0, v.arvo), QPointF(leveys, v.arvo));
   p.setPen(kNimike);
   for (const plot::Viiva& v : d.ruudukko.meridiaanit)
     p.drawText(QPointF(v.arvo + 3, fm.ascent() + 2), Q(v.teksti));
@@ -164,7 +166,8 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
 
   // Row numbers.
   p.setPen(kMaa);
-  for (const plot::Nimio& n : d.nimiot) p.drawText(P(n.p) + QPointF(7, -6), QString::number(n.rivi));
+  for (const plot::Nimio& n : d.nimiot)
+    p.drawText(P(n.p) + QPointF(7, -6), QString::number(n.rivi));
   if (d.lahtoNakyy) p.drawText(P(d.lahto) + QPointF(8, 14), QStringLiteral("0"));
 
   // The overall course's label at the middle of its line.
@@ -234,9 +237,8 @@ plot::Piirros Reittipohja::piirros() {
 }
 
 QString Reittipohja::huomautus() {
-  return reitti().rajattu()
-             ? QStringLiteral("Napojen läheltä kuva on rajattu leveydelle 85°.")
-             : QString();
+  return reitti().rajattu() ? QStringLiteral("Napojen läheltä kuva on rajattu leveydelle 85°.")
+                            : QString();
 }
 
 void Reittipohja::sovita() {
@@ -268,8 +270,8 @@ QString Reittipohja::vihje(QPointF kohta) {
   const int rivi = reitti().osuma(kehys_, {kohta.x(), kohta.y()});
   if (rivi < 0) return {};
   const sheet::View& v = laskenta_.view();
-  const QString otsikko = rivi == 0 ? QStringLiteral("Lähtö, rivi 0")
-                                    : QStringLiteral("Rivi %1").arg(rivi);
+  const QString otsikko =
+      rivi == 0 ? QStringLiteral("Lähtö, rivi 0") : QStringLiteral("Rivi %1").arg(rivi);
   return otsikko + u'\n' + Q(v.cell(10, rivi)) + QStringLiteral("  ") + Q(v.cell(11, rivi));
 }
 
@@ -451,8 +453,8 @@ void Reittipohja::tallenna(const QString& polku) {
 // ---------------------------------------------------------------------------------------
 
 Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
-                       QAbstractItemView* taulukko, Tiedostokomennot* tiedostot,
-                       Dispatcher& ohjain, QWidget* parent)
+                       QAbstractItemView* taulukko, Tiedostokomennot* tiedostot, Dispatcher& ohjain,
+                       QWidget* parent)
     : QWidget(parent, Qt::Window), taulukko_(taulukko), ohjain_(ohjain) {
   setObjectName(QStringLiteral("Reittikuva"));
   setWindowTitle(QStringLiteral("Reittikuva"));
@@ -564,8 +566,10 @@ void Reittikuva::avaa() {
       const QRect ruutu = w->screen() ? w->screen()->availableGeometry() : QRect();
       QPoint kohta(p.right() + 8, p.top());
       if (ruutu.isValid()) {
-        if (kohta.x() + width() > ruutu.right()) kohta.setX(std::max(ruutu.left(), ruutu.right() - width()));
-        if (kohta.y() + height() > ruutu.bottom()) kohta.setY(std::max(ruutu.top(), ruutu.bottom() - height()));
+        if (kohta.x() + width() > ruutu.right())
+          kohta.setX(std::max(ruutu.left(), ruutu.right() - width()));
+        if (kohta.y() + height() > ruutu.bottom())
+          kohta.setY(std::max(ruutu.top(), ruutu.bottom() - height()));
       }
       move(kohta);
     }
@@ -575,18 +579,19 @@ void Reittikuva::avaa() {
 }
 
 void Reittikuva::tallennaKuva() {
-  ohjain_.run(Dispatcher::Handler{QStringLiteral("Tallennakuva1Click"), [this] {
-    Tiedostokomennot::Kysely k;
-    k.tallennus = true;
-    k.otsikko = QStringLiteral("Tallenna kuva");
-    k.kansio = kansio_.isEmpty() ? QDir::homePath() : kansio_;
-    k.suodatin = QStringLiteral("PNG-kuvat (*.png);;SVG-kuvat (*.svg);;PDF-tiedostot (*.pdf)");
-    k.paate = QStringLiteral("png");
-    k.ehdotus = QStringLiteral("reittikuva.png");
-    const QString polku =
-        valitsin_ ? valitsin_(this, k) : Tiedostokomennot::Tiedostodialogi(this, k);
-    if (polku.isEmpty()) return;
-    kansio_ = QFileInfo(polku).absolutePath();
-    pohja_->tallenna(polku);
-  }});
+  ohjain_.run(Dispatcher::Handler{
+      QStringLiteral("Tallennakuva1Click"), [this] {
+        Tiedostokomennot::Kysely k;
+        k.tallennus = true;
+        k.otsikko = QStringLiteral("Tallenna kuva");
+        k.kansio = kansio_.isEmpty() ? QDir::homePath() : kansio_;
+        k.suodatin = QStringLiteral("PNG-kuvat (*.png);;SVG-kuvat (*.svg);;PDF-tiedostot (*.pdf)");
+        k.paate = QStringLiteral("png");
+        k.ehdotus = QStringLiteral("reittikuva.png");
+        const QString polku =
+            valitsin_ ? valitsin_(this, k) : Tiedostokomennot::Tiedostodialogi(this, k);
+        if (polku.isEmpty()) return;
+        kansio_ = QFileInfo(polku).absolutePath();
+        pohja_->tallenna(polku);
+      }});
 }

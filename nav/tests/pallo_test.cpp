@@ -1,6 +1,8 @@
 // The rhumb line and the great circle against GeographicLib's RhumbSolve and GeodSolve on
 // the same sphere (radius 6366707.0194937 m, on which one minute of arc is 1852 m). The
 // tools come from Debian's geographiclib-tools (scripts/deps); their absence is a failure.
+#include "nav/pallo.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,8 +10,6 @@
 #include <iomanip>
 #include <sstream>
 #include <string>
-
-#include "nav/pallo.h"
 
 namespace {
 
@@ -59,8 +59,8 @@ std::string Kiintea(Extended x) {
 // Runs one inverse problem through a tool and gives its output line's fields.
 std::vector<double> Aja(const char* tyokalu, const Reitti& r) {
   const std::string komento = std::string(tyokalu) + " -e " + kSade + " 0 -i -p 10";
-  const std::string syote = Kiintea(r.lati1) + ' ' + Kiintea(r.longi1) + ' ' +
-                            Kiintea(r.lati2) + ' ' + Kiintea(r.longi2);
+  const std::string syote =
+      Kiintea(r.lati1) + ' ' + Kiintea(r.longi1) + ' ' + Kiintea(r.lati2) + ' ' + Kiintea(r.longi2);
   const std::string kutsu = "echo '" + syote + "' | " + komento;
   FILE* p = popen(kutsu.c_str(), "r");
   if (!p) return {};
@@ -96,8 +96,8 @@ TEST_P(PalloTest, RhumbLineAgreesWithRhumbSolve) {
   const Extended odotettu = g[1] / kMetrejaMinuutissa;
   EXPECT_NEAR(static_cast<double>(t.matka), static_cast<double>(odotettu),
               static_cast<double>(1e-9L * odotettu));
-  EXPECT_LT(Kulmaero(t.suunta, g[0]), kKurssiToleranssi) << "course " << static_cast<double>(t.suunta)
-                                             << " against " << g[0];
+  EXPECT_LT(Kulmaero(t.suunta, g[0]), kKurssiToleranssi)
+      << "course " << static_cast<double>(t.suunta) << " against " << g[0];
   EXPECT_GE(t.suunta, 0);
   EXPECT_LT(t.suunta, 360);
 }
@@ -110,8 +110,8 @@ TEST_P(PalloTest, GreatCircleAgreesWithGeodSolve) {
   const Extended odotettu = g[2] / kMetrejaMinuutissa;
   EXPECT_NEAR(static_cast<double>(t.matka), static_cast<double>(odotettu),
               static_cast<double>(1e-9L * odotettu));
-  EXPECT_LT(Kulmaero(t.suunta, g[0]), kKurssiToleranssi) << "course " << static_cast<double>(t.suunta)
-                                             << " against " << g[0];
+  EXPECT_LT(Kulmaero(t.suunta, g[0]), kKurssiToleranssi)
+      << "course " << static_cast<double>(t.suunta) << " against " << g[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(Reitit, PalloTest, testing::ValuesIn(kReitit),

@@ -1,10 +1,10 @@
+#include "plot/merkatori.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
-
-#include "plot/merkatori.h"
 
 namespace plot {
 namespace {

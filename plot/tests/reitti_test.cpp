@@ -1,4 +1,6 @@
 // The route read from a sheet driven as the window drives it, and the frame's drawing.
+#include "plot/reitti.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "nav/nav.h"
 #include "plot/piirros.h"
-#include "plot/reitti.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
 #include "sheet/testing/satunnainen.h"
@@ -39,8 +40,8 @@ void Suomenlahti(Arkki& a) {
   a.lahto("60", "05,0", "N", "024", "50,0", "E");
   a.etappi({.aika = "0130", .matka = "12,0", .ks = "120", .vs = "45 ", .vn = "1,5"});
   a.etappi({.aika = "0200", .matka = "16,0", .ks = "90 "});
-  a.etappi({.aika = "0100", .matka = "08,0", .ks = "60 ", .eranto = "8  ", .vs = "200",
-            .vn = "2,0"});
+  a.etappi(
+      {.aika = "0100", .matka = "08,0", .ks = "60 ", .eranto = "8  ", .vs = "200", .vn = "2,0"});
   a.etappi({.aika = "0045", .matka = "06,0", .ks = "10 "});
   a.s.LaskenappiClick();
 }
@@ -134,7 +135,8 @@ TEST(ReittiTest, PastThePoleItIsClampedAndSaysSo) {
   const Reitti r = a.reitti();
   EXPECT_TRUE(r.rajattu());
   bool sanottu = false;
-  for (const std::string& t : r.tiedot()) sanottu = sanottu || t.find("rajattu") != std::string::npos;
+  for (const std::string& t : r.tiedot())
+    sanottu = sanottu || t.find("rajattu") != std::string::npos;
   EXPECT_TRUE(sanottu);
   Kehys k(600, 400);
   k.sovita(r.alue());
@@ -268,8 +270,10 @@ TEST(PiirrosTest, RandomRoutesDrawWithinTheFrame) {
     for (int j = 0; j < 20; ++j) {
       const Piirros p = Piirra(r, k, static_cast<int>(u(m) * 20) - 1);
       ASSERT_TRUE(Rajoissa(p, k)) << "seed " << siemen << " frame " << j;
-      if (j % 3 == 0) k.zoomaa(std::pow(10.0, u(m) * 6 - 3), {u(m) * 640, u(m) * 480});
-      else k.siirra(u(m) * 2000 - 1000, u(m) * 2000 - 1000);
+      if (j % 3 == 0)
+        k.zoomaa(std::pow(10.0, u(m) * 6 - 3), {u(m) * 640, u(m) * 480});
+      else
+        k.siirra(u(m) * 2000 - 1000, u(m) * 2000 - 1000);
       EXPECT_TRUE(r.osuma(k, {u(m) * 640, u(m) * 480}) >= -1);
     }
   }

@@ -1,10 +1,11 @@
+#include "plot/ruudukko.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "nav/numtext.h"
-#include "plot/ruudukko.h"
 
 namespace plot {
 namespace {
@@ -73,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Nimikkeet, NimikeTest, testing::ValuesIn(kNimikkeet),
 
 TEST(NimikeTest, FollowsTheDecimalSeparator) {
   nav::SetDecimalSeparator('.');
-  EXPECT_EQ(LatiTeksti(60 * 600 + 305), "N60\xC2\xB0" "30.5'");
+  EXPECT_EQ(LatiTeksti(60 * 600 + 305),
+            "N60\xC2\xB0"
+            "30.5'");
   nav::SetDecimalSeparator(',');
 }
 

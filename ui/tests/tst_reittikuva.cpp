@@ -143,7 +143,8 @@ class TstReittikuva : public QObject {
     QCOMPARE(p->reitti().etapit().size(), std::size_t{1});
 
     // Saved, undone to the departure, opened again: the route comes back, framed.
-    ik->w->tiedostot().setValitsin([this](QWidget*, const Tiedostokomennot::Kysely&) { return valinta; });
+    ik->w->tiedostot().setValitsin(
+        [this](QWidget*, const Tiedostokomennot::Kysely&) { return valinta; });
     click("Laskenappi");
     valinta = dir.filePath(QStringLiteral("reitti.ruvelo"));
     action("Tallennalaskenta1")->trigger();
@@ -171,7 +172,8 @@ class TstReittikuva : public QObject {
     auto tumma = [&](double x, double y) {
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-          const QPoint q(static_cast<int>(std::lround(x)) + dx, static_cast<int>(std::lround(y)) + dy);
+          const QPoint q(static_cast<int>(std::lround(x)) + dx,
+                         static_cast<int>(std::lround(y)) + dy);
           if (kuva.rect().contains(q) && qGray(kuva.pixel(q)) < 150) return true;
         }
       return false;
@@ -196,7 +198,8 @@ class TstReittikuva : public QObject {
     const plot::Piste dr = r->pohja()->kehys().kuvaan(e2.dr);
     QCOMPARE(ik->cell(9, 2), QStringLiteral("3,0"));
     QVERIFY(dr.y < px(r, 2).y - 10);
-    const QColor c = kuva.pixelColor(static_cast<int>(std::lround(dr.x)), static_cast<int>(std::lround(dr.y)));
+    const QColor c =
+        kuva.pixelColor(static_cast<int>(std::lround(dr.x)), static_cast<int>(std::lround(dr.y)));
     QVERIFY2(c.blue() > c.red() + 60, qPrintable(c.name()));
   }
 
@@ -250,7 +253,8 @@ class TstReittikuva : public QObject {
 
     // A click selects the row in the table; the table's row highlights the leg.
     auto* taulukko = ik->get<QAbstractItemView>("StringGrid1");
-    QTest::mouseClick(p, Qt::LeftButton, {}, QPoint(static_cast<int>(q2.x), static_cast<int>(q2.y)));
+    QTest::mouseClick(p, Qt::LeftButton, {},
+                      QPoint(static_cast<int>(q2.x), static_cast<int>(q2.y)));
     QCOMPARE(taulukko->currentIndex().row(), 2);
     QCOMPARE(p->korostettu(), 2);
     taulukko->setCurrentIndex(taulukko->model()->index(3, 4));
