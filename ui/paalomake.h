@@ -14,6 +14,7 @@ class Laskenta;
 }
 
 class AboutBox;
+class Ilmoittaja;
 class Ohjelomake;
 class Reittikuva;
 class Tiedostokomennot;
@@ -40,6 +41,8 @@ class Paalomake : public QMainWindow {
   Reittikuva* reittikuva() const;
   // The scale of the layout: the form font's height over 13 pixels.
   double skaala() const { return skaala_; }
+  // What screen readers were last told after a command (nothing of it is shown).
+  const Ilmoittaja& ilmoittaja() const { return *ilmoittaja_; }
 
  signals:
   // The window was closed, by any means: the program ends.
@@ -70,4 +73,5 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<Dispatcher> ohjain_;
   Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
+  Ilmoittaja* ilmoittaja_ = nullptr;       // a child of the status bar
 };
