@@ -54,7 +54,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
   tiedot_.clear();
   kuvaus_.clear();
   if (!lahtoOn_) {
-    kuvaus_ = "Reittikuva: lähtöpaikkaa ei ole vielä annettu.";
+    kuvaus_ = "Lähtöpaikkaa ei ole vielä annettu.";
     tiedot_.push_back("Lähtöpaikkaa ei ole vielä annettu.");
     return;
   }
@@ -178,7 +178,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
         "Napojen läheltä kuva on rajattu leveydelle 85\xC2\xB0: "
         "sitä kauempana olevat paikat piirretään rajalle.");
   }
-  kuvaus_ = "Reittikuva: " + nav::IntTeksti(n) +
+  kuvaus_ = "Merkatorin kortti: " + nav::IntTeksti(n) +
             (n == 1 ? " laskettu etappi" : " laskettua etappia") + ", leveys " + leveys +
             ", pituus " + pituus + ".";
 }
