@@ -66,6 +66,12 @@ class Tiedostokomennot : public QObject {
   // `nimeksi`. Throws sheet::TiedostoVirhe naming the file.
   void avaaTiedosto(const QString& polku, bool nimeksi = true);
 
+ signals:
+  // After every command of the sheet, failed ones too, and after opening a file.
+  void laskentaMuuttui();
+  // A calculation was opened from a file.
+  void laskentaAvattu();
+
  private:
   void paivitaTilat();
   void komento(QAction* a, const char* nimi, void (Tiedostokomennot::*f)());
