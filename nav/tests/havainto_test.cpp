@@ -106,7 +106,9 @@ TEST_P(Fix, AgreesWithAnIndependentReckoning) {
   EXPECT_NEAR(v.Matka, r.miles, 1e-6 * r.miles + 1e-9);
   if (r.miles == 0) return;
   EXPECT_LT(AngleApart(v.VS, r.course), 1e-4) << v.VS << " vs " << r.course;
-  if (c.rate) EXPECT_NEAR(v.VN, r.miles / c.hours, 1e-6 * r.miles / c.hours);
+  if (c.rate) {
+    EXPECT_NEAR(v.VN, r.miles / c.hours, 1e-6 * r.miles / c.hours);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Fix, ::testing::ValuesIn(kCases),
