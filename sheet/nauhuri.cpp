@@ -52,6 +52,7 @@ const std::vector<Kuvaus>& Kuvaukset() {
       {Toiminto::LaskenappiClick, "LaskenappiClick", &L::LaskenappiClick, {}},
       {Toiminto::PerunappiClick, "PerunappiClick", &L::PerunappiClick, {}},
       {Toiminto::LopetanappiClick, "LopetanappiClick", &L::LopetanappiClick, {}},
+      {Toiminto::HavaittuPaikka, "HavaittuPaikka", nullptr, {}},
   };
   return k;
 }
@@ -131,12 +132,12 @@ std::vector<Field> LuettavatKentat(Toiminto t) {
 }
 
 void Suorita(Laskenta& laskenta, Toiminto t) {
-  (laskenta.*(KuvausOf(t).komento))();
+  if (const auto komento = KuvausOf(t).komento) (laskenta.*komento)();
 }
 
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)()) {
   for (const Kuvaus& k : Kuvaukset())
-    if (k.komento == komento) return k.toiminto;
+    if (k.komento && k.komento == komento) return k.toiminto;
   return std::nullopt;
 }
 
@@ -219,6 +220,17 @@ void Nauhuri::Aja(Toiminto t) {
   if (t == Toiminto::OklahtoClick) ++lahtoja_;
 }
 
+void Nauhuri::AjaHavainto(const std::vector<std::string>& tekstit) {
+  tapahtumat_.push_back(Tapahtuma{Toiminto::HavaittuPaikka, nav::DecimalSeparator(), tekstit, {}});
+  const std::size_t paikka = tapahtumat_.size() - 1;
+  try {
+    laskenta_.KirjaaHavainto(tekstit);
+  } catch (const std::exception& virhe) {
+    tapahtumat_[paikka].virhe = virhe.what();
+    throw;
+  }
+}
+
 void Nauhuri::Aja(void (Laskenta::*komento)()) {
   if (const auto t = ToimintoKomennolle(komento)) {
     Aja(*t);
@@ -255,8 +267,12 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
   long long askeleet = 0;
   for (std::size_t i = 0; i < tallenne.tapahtumat.size(); ++i) {
     const Tapahtuma& e = tallenne.tapahtumat[i];
+    const bool havainto = e.toiminto == Toiminto::HavaittuPaikka;
     const std::vector<Field> kentat = LuettavatKentat(e.toiminto);
-    if (kentat.size() != e.tekstit.size()) {
+    if (havainto && !HavaintoHyvaksyy(e.tekstit)) {
+      throw TallenneVirhe(rivi(i), "havainnon tekstit eivät ole havaitun paikan muotoa");
+    }
+    if (!havainto && kentat.size() != e.tekstit.size()) {
       throw TallenneVirhe(rivi(i), std::string("komennolle ") + ToiminnonNimi(e.toiminto) +
                                        " kuuluu " + std::to_string(kentat.size()) +
                                        " kenttätekstiä");
@@ -275,7 +291,11 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
     nav::SetDecimalSeparator(e.erotin);
     std::optional<std::string> virhe;
     try {
-      Suorita(kopio.laskenta, e.toiminto);
+      if (havainto) {
+        kopio.laskenta.KirjaaHavainto(e.tekstit);
+      } else {
+        Suorita(kopio.laskenta, e.toiminto);
+      }
     } catch (const std::exception& v) {
       virhe = v.what();
     }

@@ -39,7 +39,12 @@ enum class Toiminto {
   LaskenappiClick,
   PerunappiClick,
   LopetanappiClick,
+  // A fix kept from the fix window (Laskenta::KirjaaHavainto). It reads no field of the
+  // main window: its texts are the fix's own (havainto.h), and it runs only through
+  // Nauhuri::AjaHavainto and Toista.
+  HavaittuPaikka,
 };
+// The commands that read their texts from the main window's fields (all but HavaittuPaikka).
 inline constexpr int kToiminnot = static_cast<int>(Toiminto::LopetanappiClick) + 1;
 
 // The command's name, as the window's handler is named ("OklahtoClick").
@@ -48,7 +53,7 @@ const char* ToiminnonNimi(Toiminto t);
 std::optional<Toiminto> ToimintoNimelta(std::string_view nimi);
 // The fields whose texts the command reads, in the order the record keeps them.
 std::vector<Field> LuettavatKentat(Toiminto t);
-// Runs the command on the sheet.
+// Runs the command on the sheet (not HavaittuPaikka, whose texts are its own).
 void Suorita(Laskenta& laskenta, Toiminto t);
 // The command that the member function is, if it is one of the recorded ones.
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
@@ -66,8 +71,9 @@ std::vector<Field> TallennettavatKentat();
 // One command that ran.
 struct Tapahtuma {
   Toiminto toiminto{};
-  char erotin = ',';                 // the decimal separator in effect
-  std::vector<std::string> tekstit;  // texts of LuettavatKentat(toiminto), in that order
+  char erotin = ',';  // the decimal separator in effect
+  // Texts of LuettavatKentat(toiminto), in that order; for HavaittuPaikka the fix's texts.
+  std::vector<std::string> tekstit;
   std::optional<std::string> virhe;  // the failure's message, when it failed
   bool operator==(const Tapahtuma&) const = default;
 };
@@ -96,6 +102,8 @@ class Nauhuri {
   // passed on. FormCreate runs unrecorded: a replay always starts with it.
   void Aja(Toiminto t);
   void Aja(void (Laskenta::*komento)());
+  // Keeps a fix (Laskenta::KirjaaHavainto), recorded with its texts.
+  void AjaHavainto(const std::vector<std::string>& tekstit);
 
   // The record as it stands, with the texts the fields hold now.
   Tallenne Tallenna() const;

@@ -147,8 +147,12 @@ void OdotaTekstit(const Rivi& r, std::size_t n, int rivi) {
 
 std::string KirjoitaTallenne(const Tallenne& tallenne) {
   std::string out;
+  // A calculation without fixes is written as version 1, which every version reads.
+  bool havaintoja = false;
+  for (const Tapahtuma& e : tallenne.tapahtumat)
+    havaintoja = havaintoja || e.toiminto == Toiminto::HavaittuPaikka;
   out += kTallenneTunniste;
-  out += ' ' + std::to_string(kTallenneVersio) + '\n';
+  out += ' ' + std::to_string(havaintoja ? kTallenneVersio : 1) + '\n';
   out += "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n";
   out += "# lopuksi kenttien tekstit tallennushetkellä.\n";
   std::optional<char> erotin;
@@ -198,6 +202,7 @@ Tallenne LueTallenne(std::string_view tavut) {
   bool virheKay = false;  // the previous line was a command without its failure yet
   bool kenttiin = false;  // the field texts have begun: no more commands
   bool loppu = false;
+  bool versio1 = false;  // a file of version 1: no fixes
   int n = 0;
 
   std::size_t alku = 0;
@@ -222,9 +227,11 @@ Tallenne LueTallenne(std::string_view tavut) {
       bool numero = !versio.empty() && versio[0] != '0';
       for (const char c : versio) numero = numero && c >= '0' && c <= '9';
       if (!numero) Virhe(n, "tiedostomuodon versio puuttuu tai on virheellinen");
-      if (versio != std::to_string(kTallenneVersio)) {
+      if (versio == "1") {
+        versio1 = true;
+      } else if (versio != std::to_string(kTallenneVersio)) {
         Virhe(n, "tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio " +
-                     std::string(versio) + "); tämä versio avaa vain version " +
+                     std::string(versio) + "); tämä versio avaa vain versiot 1 ja " +
                      std::to_string(kTallenneVersio));
       }
       continue;
@@ -272,6 +279,17 @@ Tallenne LueTallenne(std::string_view tavut) {
     } else if (const std::optional<Toiminto> toiminto = ToimintoNimelta(r->avainsana)) {
       if (kenttiin) Virhe(n, "komento kenttien tekstien jälkeen");
       if (!erotin) Virhe(n, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
+      if (*toiminto == Toiminto::HavaittuPaikka) {
+        if (versio1) Virhe(n, "havaittu paikka kuuluu vasta tiedostomuodon versioon 2");
+        OdotaTekstit(*r, kHavaintotekstit, n);
+        if (!HavaintoHyvaksyy(r->tekstit)) {
+          Virhe(n, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
+        }
+        t.tapahtumat.push_back(Tapahtuma{*toiminto, *erotin, r->tekstit, std::nullopt});
+        t.rivit.push_back(n);
+        virheKay = true;
+        continue;
+      }
       const std::vector<Field> luettavat = LuettavatKentat(*toiminto);
       OdotaTekstit(*r, luettavat.size(), n);
       for (std::size_t k = 0; k < luettavat.size(); ++k) {

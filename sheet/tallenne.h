@@ -12,7 +12,8 @@ namespace sheet {
 
 // The first line of a saved calculation is kTallenneTunniste, a blank and the version.
 inline constexpr std::string_view kTallenneTunniste = "RUVELO-laskenta";
-inline constexpr int kTallenneVersio = 1;
+// Version 2 adds the fix line (HavaittuPaikka); files of version 1 are read as before.
+inline constexpr int kTallenneVersio = 2;
 // Limits of what is read: the whole file and one line, in bytes.
 inline constexpr std::size_t kTallenneEnintaan = 16u << 20;
 inline constexpr std::size_t kRiviEnintaan = 1000;

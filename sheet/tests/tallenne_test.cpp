@@ -220,12 +220,12 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
       {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"no version", "RUVELO-laskenta\nloppu\n",
        "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
-      {"newer version", muutettu(1, "RUVELO-laskenta 2"),
-       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 2); tämä "
-       "versio avaa vain version 1"},
+      {"newer version", muutettu(1, "RUVELO-laskenta 3"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 3); tämä "
+       "versio avaa vain versiot 1 ja 2"},
       {"huge version", muutettu(1, "RUVELO-laskenta 99999999999999999999999999"),
        "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
-       "99999999999999999999999999); tämä versio avaa vain version 1"},
+       "99999999999999999999999999); tämä versio avaa vain versiot 1 ja 2"},
       {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
        "rivi " + std::to_string(n - 1) +
            ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
