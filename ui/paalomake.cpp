@@ -20,6 +20,7 @@
 #include "sheet/sheet.h"
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
+#include "ui/havaintoikkuna.h"
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
@@ -361,6 +362,8 @@ void Paalomake::rakenna() {
   // Every command of the sheet runs through the file commands' recorder.
   tiedostot_ = new Tiedostokomennot(this, *laskenta_, *nakyma_, *ohjain_);
   tiedostot_->lisaaValikkoon(ohjelma, tulosta);
+  havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
+  havainto_->lisaaValikkoon(ohjelma);
   Tiedostokomennot* t = tiedostot_;
 
   // Event wiring.

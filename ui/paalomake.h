@@ -14,6 +14,7 @@ class Laskenta;
 }
 
 class AboutBox;
+class Havaintokomento;
 class Ohjelomake;
 class Tiedostokomennot;
 class QCloseEvent;
@@ -65,4 +66,5 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<Dispatcher> ohjain_;
   Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
+  Havaintokomento* havainto_ = nullptr;    // likewise
 };

@@ -131,8 +131,8 @@ class TstTiedostot : public QObject {
     }
     QCOMPARE(names,
              QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1", "Tallennalaskenta1",
-                          "Vietaulukko1", "Viereitti1", "Tallennapdf1"}));
-    QCOMPARE(texts.mid(3),
+                          "Vietaulukko1", "Viereitti1", "Tallennapdf1", "-", "Havaittupaikka1"}));
+    QCOMPARE(texts.mid(3, 5),
              QStringList({"&Avaa laskenta…", "&Tallenna laskenta…", "Vie taulukko (&CSV)…",
                           "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…"}));
     QString letters;
@@ -140,7 +140,7 @@ class TstTiedostot : public QObject {
       const qsizetype i = t.indexOf(u'&');
       if (i >= 0) letters += t.at(i + 1).toUpper();
     }
-    QCOMPARE(letters, QStringLiteral("SATCGP"));
+    QCOMPARE(letters, QStringLiteral("SATCGPH"));
     QCOMPARE(action("Avaalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(action("Tallennalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(action("Vietaulukko1")->shortcut().isEmpty());
