@@ -13,6 +13,7 @@
 #include "print/printercanvas.h"
 #include "print/printout.h"
 #include "print/spooledjob.h"
+#include "print/textdevice.h"
 
 namespace print {
 namespace {
@@ -54,7 +55,7 @@ class QtPrintSystem : public PrintSystem {
     if (printer_.outputFormat() == QPrinter::NativeFormat) {
       // A CUPS queue: the program writes the document and hands it over itself, so that a
       // job the scheduler does not take whole is reported.
-      canvas_ = BeginSpooledJob(printer_);
+      canvas_ = BeginSpooledJob(printer_, parent_);
     } else {
       canvas_ = std::make_unique<PrinterCanvas>(printer_);
       if (!canvas_->begin()) canvas_.reset();
@@ -119,6 +120,11 @@ bool StandardPrintDialog(QWidget* parent, QPrinter& printer) {
 
 void Tulostalaskenta1Click(QWidget* parent, const sheet::Laskenta& sheet) {
   const Tuloste tuloste = Tilannekuva(sheet);
+  // The printer and the dialog ask the scheduler without a time limit: a scheduler that has
+  // stopped answering would hang the window for minutes. It is asked first, briefly.
+  if (AskScheduler(parent) == SchedulerState::Silent) {
+    throw EInOutError(kIoPrintFailed, SchedulerSilentMessage());
+  }
   QtPrintSystem system(parent);
   Tulosta(tuloste, system);
 }

@@ -15,7 +15,9 @@ namespace print {
 
 // Prints the calculation as the sheet holds it when the command starts: shows the print
 // dialog and, when it is confirmed, writes the printout to the chosen printer, which makes
-// the copies chosen. Changes nothing in the sheet. Throws EPrinter and EInOutError.
+// the copies chosen. Changes nothing in the sheet. Throws EPrinter and EInOutError. The
+// print system's scheduler is asked first whether it answers, for a second or two: one that
+// does not fails the command before the dialog, which would hang on it.
 void Tulostalaskenta1Click(QWidget* parent, const sheet::Laskenta& sheet);
 
 // The dialog step of the command: sets up `printer` (printer, its properties, copies) and

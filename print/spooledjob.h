@@ -4,6 +4,7 @@
 // cannot be handed over whole is reported; none is lost in silence.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "print/printercanvas.h"
 
 class QPrinter;
+class QWidget;
 
 namespace print {
 
@@ -23,8 +25,21 @@ std::vector<std::pair<std::string, std::string>> SpoolOptions(const QPrinter& pr
 // Starts a job for the CUPS queue chosen in `printer`, on a page of the same size, margins
 // and resolution: nullptr when no queue is chosen or the document cannot be drawn on;
 // throws EInOutError when the document cannot be created in the temporary folder. The
-// canvas's end() finishes the document, checks that it is whole and hands it over; it
-// answers false, with failure() saying why, when the job could not be handed over whole.
-std::unique_ptr<PrinterCanvas> BeginSpooledJob(const QPrinter& printer);
+// canvas's end() finishes the document, checks that it is whole and hands it over away from
+// the window's thread, with a note over `parent` that can cancel it when it takes longer
+// than a moment; it answers false, with failure() saying why, when the job could not be
+// handed over whole, or the scheduler did not confirm that the job holds the document.
+std::unique_ptr<PrinterCanvas> BeginSpooledJob(const QPrinter& printer, QWidget* parent);
+
+// Whether the scheduler answers a question within the time given for an answer (a second
+// or two): Absent when there is no scheduler to connect to at all.
+enum class SchedulerState { Answers, Silent, Absent };
+SchedulerState AskScheduler(QWidget* parent);
+// The message for a scheduler that does not answer.
+std::string SchedulerSilentMessage();
+
+// How long the scheduler may stay silent before the print dialog (`answer`) and at any step
+// of the hand-over (`handOver`); 2 s and 10 s unless set.
+void SetSchedulerTimeouts(std::chrono::milliseconds answer, std::chrono::milliseconds handOver);
 
 }  // namespace print

@@ -30,6 +30,7 @@ class MemoryView : public View {
   int rowCount() const override;
   void setRowCount(int rows) override;
   void setStatus(const std::string& text) override;
+  std::string statusText() const override { return status_; }
   bool isEnabled(Command c) const override;
   void setEnabled(Command c, bool on) override;
 

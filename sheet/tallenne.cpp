@@ -15,6 +15,10 @@ constexpr std::string_view kErotin = "erotin";
 constexpr std::string_view kVirhe = "virhe";
 constexpr std::string_view kKentta = "kentta";
 constexpr std::string_view kLoppu = "loppu";
+constexpr std::string_view kTulokset = "tulokset";
+constexpr std::string_view kRivi = "rivi";
+constexpr std::string_view kTilarivi = "tilarivi";
+constexpr std::string_view kKaytossa = "kaytossa";
 
 // A text in double quotes; a quote, a backslash and control characters are escaped.
 void Lainaus(std::string& out, std::string_view teksti) {
@@ -145,39 +149,67 @@ void OdotaTekstit(const Rivi& r, std::size_t n, int rivi) {
 
 }  // namespace
 
-std::string KirjoitaTallenne(const Tallenne& tallenne) {
+std::string TallenteenOtsake() {
   std::string out;
-  // A calculation without fixes is written as version 1, which every version reads.
-  bool havaintoja = false;
-  for (const Tapahtuma& e : tallenne.tapahtumat)
-    havaintoja = havaintoja || e.toiminto == Toiminto::HavaittuPaikka;
   out += kTallenneTunniste;
-  out += ' ' + std::to_string(havaintoja ? kTallenneVersio : 1) + '\n';
+  out += ' ' + std::to_string(kTallenneVersio) + '\n';
   out += "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n";
-  out += "# lopuksi kenttien tekstit tallennushetkellä.\n";
-  std::optional<char> erotin;
-  for (const Tapahtuma& e : tallenne.tapahtumat) {
-    if (erotin != e.erotin) {
-      out += kErotin;
+  out += "# sitten niiden tulokset ja lopuksi kenttien tekstit tallennushetkellä.\n";
+  return out;
+}
+
+void KirjoitaKomento(std::string& out, const Tapahtuma& e, std::optional<char>& erotin) {
+  if (erotin != e.erotin) {
+    out += kErotin;
+    out += ' ';
+    Lainaus(out, std::string(1, e.erotin));
+    out += '\n';
+    erotin = e.erotin;
+  }
+  out += ToiminnonNimi(e.toiminto);
+  for (const std::string& t : e.tekstit) {
+    out += ' ';
+    Lainaus(out, t);
+  }
+  out += '\n';
+  if (e.virhe) {
+    out += kVirhe;
+    out += ' ';
+    Lainaus(out, e.virhe->laji);
+    out += ' ';
+    Lainaus(out, e.virhe->viesti);
+    out += '\n';
+  }
+}
+
+void KirjoitaTulokset(std::string& out, const Tulokset& t) {
+  out += "# Tulokset: taulukon rivit (numero ja 16 solua), tilarivi ja komentojen tilat.\n";
+  out += kTulokset;
+  out += '\n';
+  for (std::size_t r = 0; r < t.rivit.size(); ++r) {
+    out += kRivi;
+    out += ' ';
+    Lainaus(out, std::to_string(r));
+    for (const std::string& solu : t.rivit[r]) {
       out += ' ';
-      Lainaus(out, std::string(1, e.erotin));
-      out += '\n';
-      erotin = e.erotin;
-    }
-    out += ToiminnonNimi(e.toiminto);
-    for (const std::string& t : e.tekstit) {
-      out += ' ';
-      Lainaus(out, t);
+      Lainaus(out, solu);
     }
     out += '\n';
-    if (e.virhe) {
-      out += kVirhe;
-      out += ' ';
-      Lainaus(out, *e.virhe);
-      out += '\n';
-    }
   }
-  for (const auto& [kentta, teksti] : tallenne.kentat) {
+  out += kTilarivi;
+  out += ' ';
+  Lainaus(out, t.tilarivi);
+  out += '\n';
+  for (int c = 0; c < kKomennot; ++c) {
+    out += kKaytossa;
+    out += ' ';
+    Lainaus(out, KomennonNimi(static_cast<Command>(c)));
+    out += t.kaytossa[static_cast<std::size_t>(c)] ? " \"1\"\n" : " \"0\"\n";
+  }
+}
+
+void KirjoitaLoppu(std::string& out, const std::vector<std::pair<Field, std::string>>& kentat) {
+  for (const auto& [kentta, teksti] : kentat) {
     out += kKentta;
     out += ' ';
     Lainaus(out, KentanNimi(kentta));
@@ -187,10 +219,18 @@ std::string KirjoitaTallenne(const Tallenne& tallenne) {
   }
   out += kLoppu;
   out += '\n';
+}
+
+std::string KirjoitaTallenne(const Tallenne& tallenne) {
+  std::string out = TallenteenOtsake();
+  std::optional<char> erotin;
+  for (const Tapahtuma& e : tallenne.tapahtumat) KirjoitaKomento(out, e, erotin);
+  if (tallenne.tulokset) KirjoitaTulokset(out, *tallenne.tulokset);
+  KirjoitaLoppu(out, tallenne.kentat);
   return out;
 }
 
-Tallenne LueTallenne(std::string_view tavut) {
+Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa) {
   if (tavut.size() > kTallenneEnintaan) Virhe(0, "tiedosto on liian suuri laskennaksi");
   if (tavut.substr(0, 3) == "\xef\xbb\xbf") tavut.remove_prefix(3);
 
@@ -199,11 +239,16 @@ Tallenne LueTallenne(std::string_view tavut) {
   std::vector<std::optional<std::string>> kentat(tallennettavat.size());
   std::vector<int> kenttarivit(tallennettavat.size(), 0);
   std::optional<char> erotin;
+  int versio = 0;
+  // Where the reading stands: the parts of the file come in this order.
+  enum class Osa { Komennot, Taulukko, Tilat, Kentat, Loppu } osa = Osa::Komennot;
   bool virheKay = false;  // the previous line was a command without its failure yet
-  bool kenttiin = false;  // the field texts have begun: no more commands
-  bool loppu = false;
-  bool versio1 = false;  // a file of version 1: no fixes
+  std::array<bool, kKomennot> tilaLuettu{};
+  int tiloja = 0;
   int n = 0;
+
+  // The results are complete: rows, the status text and every command state.
+  auto tuloksetValmiit = [&] { return t.tulokset && osa >= Osa::Tilat && tiloja == kKomennot; };
 
   std::size_t alku = 0;
   while (alku < tavut.size()) {
@@ -222,39 +267,112 @@ Tallenne LueTallenne(std::string_view tavut) {
     if (!OnUtf8(s)) Virhe(n, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
 
     if (n == 1) {
-      const std::string_view versio =
+      const std::string_view v =
           s.size() > kTallenneTunniste.size() ? s.substr(kTallenneTunniste.size() + 1) : "";
-      bool numero = !versio.empty() && versio[0] != '0';
-      for (const char c : versio) numero = numero && c >= '0' && c <= '9';
+      bool numero = !v.empty() && v[0] != '0';
+      for (const char c : v) numero = numero && c >= '0' && c <= '9';
       if (!numero) Virhe(n, "tiedostomuodon versio puuttuu tai on virheellinen");
-      if (versio == "1") {
-        versio1 = true;
-      } else if (versio != std::to_string(kTallenneVersio)) {
+      if (v == "1") {
+        versio = 1;
+      } else if (v == std::to_string(kTallenneVersio)) {
+        versio = kTallenneVersio;
+      } else {
         Virhe(n, "tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio " +
-                     std::string(versio) + "); tämä versio avaa vain versiot 1 ja " +
+                     std::string(v) + "); tämä versio avaa versiot 1–" +
                      std::to_string(kTallenneVersio));
       }
       continue;
     }
     if (s.empty() || s[0] == '#') continue;
-    if (loppu) Virhe(n, "loppu-rivin jälkeen on vielä tekstiä");
+    if (osa == Osa::Loppu) Virhe(n, "loppu-rivin jälkeen on vielä tekstiä");
 
     const std::optional<Rivi> r = Jaa(s);
     if (!r) Virhe(n, "rivi ei ole muotoa: sana ja lainausmerkeissä olevat tekstit");
+    const std::string_view sana = r->avainsana;
+    const bool tulosrivi =
+        sana == kTulokset || sana == kRivi || sana == kTilarivi || sana == kKaytossa;
+    if (tulosrivi && versio < 2) {
+      Virhe(n, "tuntematon komento \"" + std::string(sana) +
+                   "\" (tulokset kuuluvat vasta tiedostomuodon versioon 2)");
+    }
+    // Each part in its place.
+    if (sana != kKentta && sana != kLoppu && !tulosrivi && osa != Osa::Komennot) {
+      Virhe(n,
+            "komento " +
+                std::string(osa == Osa::Kentat ? "kenttien tekstien" : "tallennettujen tulosten") +
+                " jälkeen");
+    }
+    if (sana != kVirhe) virheKay = false;
 
-    if (r->avainsana == kErotin) {
+    if (sana == kErotin) {
       OdotaTekstit(*r, 1, n);
       if (!KelpaaErottimeksi(r->tekstit[0])) {
         Virhe(n, "\"" + r->tekstit[0] + "\" ei kelpaa desimaalierottimeksi");
       }
       erotin = r->tekstit[0][0];
-      virheKay = false;
-    } else if (r->avainsana == kVirhe) {
-      OdotaTekstit(*r, 1, n);
+    } else if (sana == kVirhe) {
       if (!virheKay) Virhe(n, "virhe-rivi kuuluu heti komennon jälkeen");
-      t.tapahtumat.back().virhe = r->tekstit[0];
+      Epaonnistuminen e;
+      if (versio == 1) {
+        // The message alone: its kind is the one the program's message then told.
+        OdotaTekstit(*r, 1, n);
+        const std::optional<std::string> laji = LajiViestista(r->tekstit[0]);
+        if (!laji) Virhe(n, "tuntematon virheilmoitus \"" + r->tekstit[0] + "\"");
+        e = {*laji, r->tekstit[0]};
+      } else {
+        OdotaTekstit(*r, 2, n);
+        if (!TunnettuVirhelaji(r->tekstit[0])) {
+          Virhe(n, "tuntematon virheen laji \"" + r->tekstit[0] + "\"");
+        }
+        e = {r->tekstit[0], r->tekstit[1]};
+      }
+      t.tapahtumat.back().virhe = std::move(e);
       virheKay = false;
-    } else if (r->avainsana == kKentta) {
+    } else if (sana == kTulokset) {
+      OdotaTekstit(*r, 0, n);
+      if (osa != Osa::Komennot) Virhe(n, "tulokset on annettu jo aiemmin");
+      t.tulokset.emplace();
+      t.tulosrivit.alku = n;
+      osa = Osa::Taulukko;
+    } else if (sana == kRivi) {
+      if (osa != Osa::Taulukko) Virhe(n, "taulukon rivi tulosten ulkopuolella");
+      OdotaTekstit(*r, 1 + kColumns, n);
+      const std::string odotettu = std::to_string(t.tulokset->rivit.size());
+      if (r->tekstit[0] != odotettu) {
+        Virhe(n, "taulukon rivin numero on \"" + r->tekstit[0] + "\", kuuluu olla " + odotettu);
+      }
+      MemoryView::Row rivi;
+      for (std::size_t c = 0; c < rivi.size(); ++c) rivi[c] = r->tekstit[c + 1];
+      t.tulokset->rivit.push_back(std::move(rivi));
+      t.tulosrivit.rivit.push_back(n);
+    } else if (sana == kTilarivi) {
+      if (osa != Osa::Taulukko) Virhe(n, "tilarivi tulosten ulkopuolella tai toiseen kertaan");
+      if (t.tulokset->rivit.empty()) Virhe(n, "taulukon rivit puuttuvat ennen tilariviä");
+      OdotaTekstit(*r, 1, n);
+      t.tulokset->tilarivi = r->tekstit[0];
+      t.tulosrivit.tilarivi = n;
+      osa = Osa::Tilat;
+    } else if (sana == kKaytossa) {
+      if (osa != Osa::Tilat) Virhe(n, "komennon tila kuuluu tulosten loppuun tilarivin jälkeen");
+      OdotaTekstit(*r, 2, n);
+      const std::optional<Command> c = KomentoNimelta(r->tekstit[0]);
+      if (!c) Virhe(n, "tuntematon painike tai komento \"" + r->tekstit[0] + "\"");
+      const auto k = static_cast<std::size_t>(*c);
+      if (tilaLuettu[k]) Virhe(n, "komennon " + r->tekstit[0] + " tila on annettu jo aiemmin");
+      if (r->tekstit[1] != "0" && r->tekstit[1] != "1") {
+        Virhe(n, "komennon tilan kuuluu olla \"1\" tai \"0\", nyt \"" + r->tekstit[1] + "\"");
+      }
+      t.tulokset->kaytossa[k] = r->tekstit[1] == "1";
+      t.tulosrivit.kaytossa[k] = n;
+      tilaLuettu[k] = true;
+      ++tiloja;
+    } else if (sana == kKentta) {
+      if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
+        Virhe(n, "tulokset jäävät kesken ennen kenttien tekstejä");
+      }
+      if (versio >= 2 && tapa == Lukutapa::Tallenne && !tuloksetValmiit()) {
+        Virhe(n, "tallennetut tulokset puuttuvat ennen kenttien tekstejä");
+      }
       OdotaTekstit(*r, 2, n);
       const std::optional<Field> f = KenttaNimelta(r->tekstit[0]);
       std::size_t k = 0;
@@ -266,21 +384,31 @@ Tallenne LueTallenne(std::string_view tavut) {
       }
       kentat[k] = r->tekstit[1];
       kenttarivit[k] = n;
-      kenttiin = true;
-      virheKay = false;
-    } else if (r->avainsana == kLoppu) {
+      osa = Osa::Kentat;
+    } else if (sana == kLoppu) {
       OdotaTekstit(*r, 0, n);
-      for (std::size_t k = 0; k < kentat.size(); ++k) {
-        if (!kentat[k]) {
-          Virhe(n, std::string("kentän ") + KentanNimi(tallennettavat[k]) + " teksti puuttuu");
+      if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
+        Virhe(n, "tulokset jäävät kesken ennen loppu-riviä");
+      }
+      if (versio >= 2 && tapa == Lukutapa::Tallenne && !tuloksetValmiit()) {
+        Virhe(n, "tallennetut tulokset puuttuvat");
+      }
+      const bool kenttiaOn = osa == Osa::Kentat;
+      if (tapa == Lukutapa::Tallenne || kenttiaOn) {
+        for (std::size_t k = 0; k < kentat.size(); ++k) {
+          if (!kentat[k]) {
+            Virhe(n, std::string("kentän ") + KentanNimi(tallennettavat[k]) + " teksti puuttuu");
+          }
         }
       }
-      loppu = true;
-    } else if (const std::optional<Toiminto> toiminto = ToimintoNimelta(r->avainsana)) {
-      if (kenttiin) Virhe(n, "komento kenttien tekstien jälkeen");
+      osa = Osa::Loppu;
+    } else if (const std::optional<Toiminto> toiminto = ToimintoNimelta(sana)) {
       if (!erotin) Virhe(n, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
       if (*toiminto == Toiminto::HavaittuPaikka) {
-        if (versio1) Virhe(n, "havaittu paikka kuuluu vasta tiedostomuodon versioon 2");
+        if (versio < 2) {
+          Virhe(n, "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
+                   "tiedostomuodon versioon 2)");
+        }
         OdotaTekstit(*r, kHavaintotekstit, n);
         if (!HavaintoHyvaksyy(r->tekstit)) {
           Virhe(n, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
@@ -302,22 +430,41 @@ Tallenne LueTallenne(std::string_view tavut) {
       t.rivit.push_back(n);
       virheKay = true;
     } else {
-      Virhe(n, "tuntematon komento \"" + std::string(r->avainsana) + "\"");
+      Virhe(n, "tuntematon komento \"" + std::string(sana) + "\"");
     }
   }
   if (n == 0) Virhe(1, "tiedosto on tyhjä");
-  if (!loppu) Virhe(n, "tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu");
+  if (tapa == Lukutapa::Tallenne && osa != Osa::Loppu) {
+    Virhe(n, "tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu");
+  }
+  if (tapa == Lukutapa::Paivakirja) {
+    if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
+      Virhe(n, "tiedosto loppuu kesken tulosten");
+    }
+    if (osa == Osa::Kentat) {
+      for (std::size_t k = 0; k < kentat.size(); ++k) {
+        if (!kentat[k]) {
+          Virhe(n, std::string("kentän ") + KentanNimi(tallennettavat[k]) + " teksti puuttuu");
+        }
+      }
+    }
+  }
 
-  for (std::size_t k = 0; k < tallennettavat.size(); ++k) {
-    t.kentat.emplace_back(tallennettavat[k], *kentat[k]);
-    t.kenttarivit.push_back(kenttarivit[k]);
+  if (osa == Osa::Kentat || osa == Osa::Loppu) {
+    for (std::size_t k = 0; k < tallennettavat.size(); ++k) {
+      if (!kentat[k]) continue;  // a journal's end without the field texts
+      t.kentat.emplace_back(tallennettavat[k], *kentat[k]);
+      t.kenttarivit.push_back(kenttarivit[k]);
+    }
   }
   return t;
 }
 
-Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio) {
-  Tallenne t = LueTallenne(tavut);
+Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio, Lukutapa tapa) {
+  Tallenne t = LueTallenne(tavut, tapa);
   Toista(t, kopio);
+  // What the file held or, for a record without them, what its replay showed: the same.
+  if (!t.tulokset) t.tulokset = TuloksetNyt(kopio.laskenta);
   return t;
 }
 
@@ -331,9 +478,10 @@ std::optional<std::string> TarkistaTallenne(std::string_view tavut) {
   return std::nullopt;
 }
 
-void AvaaLaskenta(std::string_view tavut, Laskenta& laskenta, View& nakyma, Nauhuri& nauhuri) {
+void AvaaLaskenta(std::string_view tavut, Laskenta& laskenta, View& nakyma, Nauhuri& nauhuri,
+                  Lukutapa tapa) {
   auto kopio = std::make_unique<Kopio>();
-  Tallenne t = AvaaTallenne(tavut, *kopio);
+  Tallenne t = AvaaTallenne(tavut, *kopio, tapa);
   KopioiNakyma(kopio->nakyma, nakyma);
   laskenta.OtaTila(kopio->laskenta);
   nauhuri.Jatka(std::move(t.tapahtumat));

@@ -5,29 +5,60 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "sheet/nauhuri.h"
 
 namespace sheet {
 
 // The first line of a saved calculation is kTallenneTunniste, a blank and the version.
+// Version 2 adds the results section and matches failures by their kind; files of
+// version 1 are still read and replayed as before.
 inline constexpr std::string_view kTallenneTunniste = "RUVELO-laskenta";
-// Version 2 adds the fix line (HavaittuPaikka); files of version 1 are read as before.
 inline constexpr int kTallenneVersio = 2;
 // Limits of what is read: the whole file and one line, in bytes.
 inline constexpr std::size_t kTallenneEnintaan = 16u << 20;
 inline constexpr std::size_t kRiviEnintaan = 1000;
 
-// The file's text (UTF-8, line ends "\n").
+// The file's text (UTF-8, line ends "\n"), always of the current version: the header, the
+// commands, the results (when the record has them), the field texts (when it has them) and
+// the last line.
 std::string KirjoitaTallenne(const Tallenne& tallenne);
+
+// The pieces of that text, for a record written piece by piece (a journal):
+// The first line and the comment after it.
+std::string TallenteenOtsake();
+// One command's lines: a separator line when `erotin` (the separator of the lines written
+// so far, nothing before the first command) differs from the command's, which updates it;
+// the command line; its failure line when it failed.
+void KirjoitaKomento(std::string& out, const Tapahtuma& tapahtuma, std::optional<char>& erotin);
+// The results section.
+void KirjoitaTulokset(std::string& out, const Tulokset& tulokset);
+// The field texts and the last line.
+void KirjoitaLoppu(std::string& out, const std::vector<std::pair<Field, std::string>>& kentat);
+
+// What the reader asks of the bytes.
+enum class Lukutapa {
+  // A saved calculation: a file of version 2 holds its results, every field text and the
+  // last line "loppu".
+  Tallenne,
+  // A record written as it goes (a journal): the header and the commands are enough; the
+  // results, the field texts (all or none) and the last line are read and checked when they
+  // are there. Nothing is forgiven in what is there: a torn last line is the caller's to
+  // cut off first.
+  Paivakirja,
+};
 
 // Reads a file's bytes. Throws TallenneVirhe, naming the line, for anything that is not a
 // saved calculation this program can read.
-Tallenne LueTallenne(std::string_view tavut);
+Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa = Lukutapa::Tallenne);
 
 // Reads the bytes and replays them on `kopio`, a freshly made sheet. On failure the copy is
 // left half built and must be thrown away; nothing else is touched. Gives the record read.
-Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio);
+// The record given back carries the results the replay showed (for a file without them, the
+// only ones it has), so that writing it gives a file of the current version that opens.
+Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio, Lukutapa tapa = Lukutapa::Tallenne);
 
 // Reads and replays the bytes on a sheet of its own and throws nothing: the refusal's
 // message, or nothing when the file opens. A fuzz target needs no more than this.
@@ -37,6 +68,7 @@ std::optional<std::string> TarkistaTallenne(std::string_view tavut);
 // of its own, and only when all of that succeeds puts the result into the window (view,
 // working values, route store) and continues the record from it. On failure nothing is
 // changed and the TallenneVirhe is passed on. `nakyma` is the view of `laskenta`.
-void AvaaLaskenta(std::string_view tavut, Laskenta& laskenta, View& nakyma, Nauhuri& nauhuri);
+void AvaaLaskenta(std::string_view tavut, Laskenta& laskenta, View& nakyma, Nauhuri& nauhuri,
+                  Lukutapa tapa = Lukutapa::Tallenne);
 
 }  // namespace sheet

@@ -56,6 +56,9 @@ class View {
   virtual void endBatch() {}
 
   virtual void setStatus(const std::string& text) = 0;
+  // The status text as last written (empty at start). The commands never read it; a saved
+  // calculation keeps it among its results.
+  virtual std::string statusText() const = 0;
 
   virtual bool isEnabled(Command c) const = 0;
   virtual void setEnabled(Command c, bool on) = 0;

@@ -92,6 +92,7 @@ void IkkunaNakyma::endBatch() {
 }
 
 void IkkunaNakyma::setStatus(const std::string& text) {
+  tila_ = text;
   o_.tila->setText(Q(text));
 }
 

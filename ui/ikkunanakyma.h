@@ -45,10 +45,12 @@ class IkkunaNakyma : public sheet::View {
   void beginBatch() override;
   void endBatch() override;
   void setStatus(const std::string& text) override;
+  std::string statusText() const override { return tila_; }
   bool isEnabled(sheet::Command c) const override;
   void setEnabled(sheet::Command c, bool on) override;
 
  private:
   Ohjaimet o_;
   std::array<int, 2> tags_{};
+  std::string tila_;  // the status text as written, byte for byte
 };

@@ -8,7 +8,9 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace print::testing {
 
@@ -28,11 +30,18 @@ class PrivateCups {
   // queues as they were.
   void kill();
   bool restart();
+  // Stops the scheduler where it is, as a hung one (SIGSTOP), and lets it go on (SIGCONT).
+  void pause();
+  void resume();
   // Runs one of CUPS's administration commands (cupsreject, cupsaccept, cupsdisable,
   // cupsenable, ...) on this scheduler; false, with error(), when it fails.
   bool admin(const QString& command, const QStringList& args);
+  // Adds the queue (again), taking jobs; false, with error(), when it cannot be added.
+  bool addQueue(const QString& queue);
   // The jobs the scheduler knows of, finished or not ("lpstat -W all -o").
   QStringList jobs();
+  // The jobs not finished yet ("lpstat -o").
+  QStringList pendingJobs();
 
   const QString& error() const { return error_; }
   QString socketPath() const;
@@ -56,7 +65,43 @@ class PrivateCups {
   std::unique_ptr<QTemporaryDir> dir_;
   QString base_;
   std::unique_ptr<QProcess> cupsd_;
+  bool paused_ = false;
   QString error_;
+};
+
+// A relay between the print system's clients and the scheduler, on a socket of its own, that
+// breaks one job's hand-over at the connection: it passes every request until the first that
+// sends a job's document (Send-Document). With HoldDocument it then keeps that document from
+// the scheduler and the connection open until release(), then drops the connection; with
+// DropAnswer it passes the document and drops the connection instead of the scheduler's
+// answer. Everything after that passes untouched.
+class Relay {
+ public:
+  enum class Fault { HoldDocument, DropAnswer };
+  Relay(QString scheduler, QString socket, Fault fault);
+  ~Relay();
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  bool start();
+  const QString& socketPath() const { return socket_; }
+  // True once the document's request came.
+  bool documentCame() const { return came_; }
+  // Drops the connection whose document was held.
+  void release() { released_ = true; }
+
+ private:
+  void serve();
+
+  QString scheduler_;
+  QString socket_;
+  Fault fault_;
+  int listener_ = -1;
+  int wake_[2] = {-1, -1};
+  std::atomic<bool> came_{false};
+  std::atomic<bool> released_{false};
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
 };
 
 }  // namespace print::testing
