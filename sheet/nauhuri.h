@@ -111,7 +111,7 @@ std::optional<std::string> LajiViestista(std::string_view viesti);
 // One command that ran.
 struct Tapahtuma {
   Toiminto toiminto{};
-  char erotin = ',';                     // the decimal separator in effect
+  char erotin = ',';  // the decimal separator in effect
   // Texts of LuettavatKentat(toiminto), in order; for HavaittuPaikka the fix's texts.
   std::vector<std::string> tekstit;
   std::optional<Epaonnistuminen> virhe;  // the failure, when it failed

@@ -406,8 +406,9 @@ Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa) {
       if (!erotin) Virhe(n, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
       if (*toiminto == Toiminto::HavaittuPaikka) {
         if (versio < 2) {
-          Virhe(n, "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
-                   "tiedostomuodon versioon 2)");
+          Virhe(n,
+                "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
+                "tiedostomuodon versioon 2)");
         }
         OdotaTekstit(*r, kHavaintotekstit, n);
         if (!HavaintoHyvaksyy(r->tekstit)) {
