@@ -33,6 +33,12 @@ std::string Syy(int virhe) {
       return "levylle ei voi kirjoittaa";
     case ENAMETOOLONG:
       return "nimi on liian pitkä";
+    case EFBIG:
+      return "tiedosto olisi liian suuri";
+    case EIO:
+      return "levyn luku tai kirjoitus epäonnistui";
+    case 0:
+      return "tiedosto jäi kesken";
     default:
       return std::strerror(virhe);
   }
@@ -51,7 +57,7 @@ std::string Nimi(const std::string& polku) {
 }
 
 [[noreturn]] void Kirjoitusvirhe(const std::string& polku, int virhe) {
-  throw TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + Syy(virhe));
+  throw Tallennusvirhe(polku, virhe);
 }
 
 class Kuvaaja {
@@ -69,7 +75,27 @@ class Kuvaaja {
   int fd_;
 };
 
+// The file a name stands for: the name itself, or, for a symbolic link, the file it points
+// to (through any chain of links), which need not exist yet.
+std::string Kohde(const std::string& polku) {
+  std::string p = polku;
+  for (int i = 0; i < 40; ++i) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+    std::vector<char> kohde(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096) + 1);
+    const ssize_t n = ::readlink(p.c_str(), kohde.data(), kohde.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= kohde.size()) Kirjoitusvirhe(polku, errno);
+    const std::string t(kohde.data(), static_cast<std::size_t>(n));
+    p = t.starts_with('/') ? t : Kansio(p) + "/" + t;
+  }
+  Kirjoitusvirhe(polku, ELOOP);
+}
+
 }  // namespace
+
+TiedostoVirhe Tallennusvirhe(const std::string& polku, int virhe) {
+  return TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + Syy(virhe));
+}
 
 std::string LueTiedosto(const std::string& polku, std::size_t enintaan) {
   const auto virhe = [&](const std::string& syy) {
@@ -95,13 +121,17 @@ std::string LueTiedosto(const std::string& polku, std::size_t enintaan) {
   return sisalto;
 }
 
-void KirjoitaAtomisesti(const std::string& polku,
+void KirjoitaAtomisesti(const std::string& annettu,
                         const std::function<void(const std::string& valiaikainen)>& kirjoita) {
+  // A symbolic link stays; the file it points to is the one replaced, as editors do. The
+  // failures still name the file as the user named it.
+  const std::string polku = Kohde(annettu);
+  const auto virhe = [&](int e) { return Tallennusvirhe(annettu, e); };
   std::string malli = Kansio(polku) + "/." + Nimi(polku) + ".XXXXXX";
   std::vector<char> nimi(malli.begin(), malli.end());
   nimi.push_back('\0');
   Kuvaaja fd(::mkostemp(nimi.data(), O_CLOEXEC));
-  if (fd.get() < 0) Kirjoitusvirhe(polku, errno);
+  if (fd.get() < 0) throw virhe(errno);
   const std::string valiaikainen(nimi.data());
   // An existing file keeps its permissions; a new one gets the usual ones for the user.
   struct stat vanha {};
@@ -116,8 +146,8 @@ void KirjoitaAtomisesti(const std::string& polku,
     kirjoita(valiaikainen);
     // The writer may have replaced the file: flush what is under the name now.
     Kuvaaja tiedosto(::open(valiaikainen.c_str(), O_RDONLY | O_CLOEXEC));
-    if (tiedosto.get() < 0 || ::fsync(tiedosto.get()) != 0) Kirjoitusvirhe(polku, errno);
-    if (::rename(valiaikainen.c_str(), polku.c_str()) != 0) Kirjoitusvirhe(polku, errno);
+    if (tiedosto.get() < 0 || ::fsync(tiedosto.get()) != 0) throw virhe(errno);
+    if (::rename(valiaikainen.c_str(), polku.c_str()) != 0) throw virhe(errno);
   } catch (...) {
     ::unlink(valiaikainen.c_str());
     throw;

@@ -1,6 +1,7 @@
 #include "ui/tiedostokomennot.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +18,20 @@ namespace {
 
 std::string Polku(const QString& polku) {
   return QFile::encodeName(polku).toStdString();
+}
+
+// After a dialog and the questions it asked: the window active again, with the focus where
+// it was. A window manager does not always give the activation back to the window under a
+// dialog that has gone (it may leave it with the gone dialog), and then the keyboard would
+// go nowhere. The focus comes back to the control that had it, which is no move between
+// controls: no exit or enter check runs.
+void Palauta(QWidget* ikkuna, const QPointer<QWidget>& fokus) {
+  if (!ikkuna || !ikkuna->isVisible()) return;
+  ikkuna->raise();
+  ikkuna->activateWindow();
+  if (fokus && fokus->window() == ikkuna && QApplication::focusWidget() != fokus) {
+    fokus->setFocus(Qt::ActiveWindowFocusReason);
+  }
 }
 
 }  // namespace
@@ -130,7 +145,9 @@ QString Tiedostokomennot::valitse(Laji laji) {
       break;
   }
   if (k.tallennus) k.ehdotus = nimi + u'.' + k.paate;
+  const QPointer<QWidget> fokus = QApplication::focusWidget();
   const QString polku = valitsin_ ? valitsin_(ikkuna_, k) : Tiedostodialogi(ikkuna_, k);
+  Palauta(ikkuna_, fokus);
   if (!polku.isEmpty()) kansio_ = QFileInfo(polku).absolutePath();
   return polku;
 }

@@ -15,6 +15,7 @@
 #include "pdf_text.h"
 #include "print/printcommand.h"
 #include "route.h"
+#include "sheet/testing/taysi_levy.h"
 #include "sheet/tiedosto.h"
 
 namespace print::testing {
@@ -93,6 +94,52 @@ TEST_F(PdfTuloste, FailedWriteSaysWhyAndKeepsTheOldFile) {
   // Overwritten only as a whole.
   TallennaPdf(r.laskenta, path);
   EXPECT_EQ(sheet::LueTiedosto(path, 1 << 24).substr(0, 5), "%PDF-");
+}
+
+// Over an old file on a full disk (no room at all, or room for a part of the document) and in
+// a folder that cannot be written: the failure says why, and the old file stays byte for
+// byte, with nothing else left in the folder.
+TEST_F(PdfTuloste, FullOrUnwritableDiskKeepsTheOldFile) {
+  Reitti r;
+  r.Valmis(45);
+  const std::string vanha = "%PDF-1.4\nvanha tuloste, jota ei saa rikkoa\n%%EOF\n";
+  const struct {
+    const char* mika;
+    long vapaa;  // bytes left free; -1: the folder unwritable
+  } tapaukset[] = {{"no room", 0}, {"8 KiB free", 8192}, {"unwritable folder", -1}};
+  for (const auto& t : tapaukset) {
+    SCOPED_TRACE(t.mika);
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    const std::string kansio = QDir(d.path()).absolutePath().toStdString();
+    sheet::testing::TaysiLevy levy(kansio);
+    const std::string polku = kansio + "/vanha.pdf";
+    sheet::KirjoitaAtomisesti(polku, vanha);
+    const bool valmis =
+        t.vapaa < 0 ? levy.VainLuku() : levy.Tayta(static_cast<std::size_t>(t.vapaa));
+    if (!valmis) {
+      std::printf("%s: not possible here (root without a file system of its own)\n", t.mika);
+      continue;
+    }
+    std::string syy;
+    if (t.vapaa >= 0) {
+      syy = levy.OmaLevy() ? "levyllä ei ole tilaa" : "tiedosto olisi liian suuri";
+    } else {
+      syy = levy.OmaLevy() ? "levylle ei voi kirjoittaa" : "ei käyttöoikeutta";
+    }
+    try {
+      TallennaPdf(r.laskenta, polku);
+      ADD_FAILURE() << "no failure";
+    } catch (const sheet::TiedostoVirhe& e) {
+      EXPECT_EQ(std::string(e.what()), "Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + syy);
+    }
+    levy.Vapauta();
+    EXPECT_EQ(sheet::LueTiedosto(polku, 1 << 20), vanha);
+    EXPECT_EQ(QDir(d.path())
+                  .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                  .filter(QStringLiteral("vanha")),
+              QStringList({"vanha.pdf"}));
+  }
 }
 
 }  // namespace

@@ -685,6 +685,57 @@ TEST_F(Tiedosto, WritesAtomicallyAndKeepsTheOldFileOnFailure) {
   EXPECT_EQ(Sisalto(), std::vector<std::string>{"reitti.ruvelo"});
 }
 
+// Saving over a symbolic link writes the file it points to, atomically, and keeps the link.
+TEST_F(Tiedosto, SymbolicLinkStaysAndItsFileIsWritten) {
+  std::filesystem::create_directory(kansio + "/muualla");
+  const struct {
+    const char* mika;
+    std::string kohde;     // what the link holds
+    std::string tiedosto;  // the file that is written
+    bool onJo;             // the file exists before
+  } tapaukset[] = {
+      {"relative", "reitti.ruvelo", kansio + "/reitti.ruvelo", true},
+      {"absolute, in another folder", kansio + "/muualla/r.ruvelo", kansio + "/muualla/r.ruvelo",
+       true},
+      {"through another link", "ketju", kansio + "/muualla/r.ruvelo", true},
+      {"to a file not there yet", "muualla/uusi.ruvelo", kansio + "/muualla/uusi.ruvelo", false},
+  };
+  std::filesystem::create_symlink(kansio + "/muualla/r.ruvelo", kansio + "/ketju");
+  for (const auto& t : tapaukset) {
+    SCOPED_TRACE(t.mika);
+    if (t.onJo) KirjoitaAtomisesti(t.tiedosto, "vanha\n");
+    ::chmod(t.tiedosto.c_str(), 0640);
+    const std::string linkki = kansio + "/linkki.ruvelo";
+    std::filesystem::remove(linkki);
+    std::filesystem::create_symlink(t.kohde, linkki);
+    KirjoitaAtomisesti(linkki, "uusi\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(linkki));
+    EXPECT_EQ(std::filesystem::read_symlink(linkki).string(), t.kohde);
+    EXPECT_EQ(LueTiedosto(t.tiedosto, 100), "uusi\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(t.tiedosto.c_str(), &st), 0);
+    if (t.onJo) {
+      EXPECT_EQ(st.st_mode & 0777, 0640u);
+    }
+    // No temporary file left beside either.
+    for (const auto& e : std::filesystem::recursive_directory_iterator(kansio))
+      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+  }
+  // A loop of links is refused, named as the user named it.
+  std::filesystem::remove(kansio + "/linkki.ruvelo");
+  std::filesystem::create_symlink("linkki.ruvelo", kansio + "/linkki.ruvelo");
+  try {
+    KirjoitaAtomisesti(kansio + "/linkki.ruvelo", "x");
+    ADD_FAILURE();
+  } catch (const TiedostoVirhe& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Tiedostoa \"" + kansio +
+                                              "/linkki.ruvelo\" ei voitu "
+                                              "tallentaa: ",
+                                          0),
+              0u);
+  }
+}
+
 TEST_F(Tiedosto, FailuresSayWhy) {
   try {
     KirjoitaAtomisesti(kansio + "/ei/ole/reitti.ruvelo", "x");

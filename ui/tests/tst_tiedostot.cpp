@@ -6,8 +6,11 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
+#include "sheet/testing/taysi_levy.h"
+#include "sheet/tiedosto.h"
 #include "sheet/vienti.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
@@ -311,6 +314,97 @@ class TstTiedostot : public QObject {
     valinta.clear();
     action("Viereitti1")->trigger();
     QCOMPARE(takeErrors(), QStringList());
+    takeTrace();
+  }
+
+  // After each file dialog, and the overwrite question answered with the mouse, the main
+  // window is active again with the focus in the field it was in, its unchecked text kept,
+  // and no exit or enter check has run: the keyboard goes on where it was.
+  void focusAfterEachFileDialog() {
+    legs(*ik);
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    ik->w->tiedostot().setValitsin({});
+    MaskEdit* matka = ik->mask("Matkaruutu");
+    matka->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(matka, QStringLiteral("12"));
+    takeTrace();
+    const struct {
+      const char* item;
+      const char* file;  // an existing file to overwrite; nullptr: the dialog is cancelled
+    } cases[] = {{"Avaalaskenta1", nullptr},
+                 {"Tallennalaskenta1", "vanha.ruvelo"},
+                 {"Vietaulukko1", "vanha.csv"},
+                 {"Viereitti1", "vanha.gpx"},
+                 {"Tallennapdf1", "vanha.pdf"}};
+    for (const auto& c : cases) {
+      const QString file = c.file ? dir.filePath(QString::fromLatin1(c.file)) : QString();
+      if (c.file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("vanha");
+      }
+      bool asked = false;
+      watch->expect([&](QWidget* modal) {
+        auto* d = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(d, c.item);
+        if (!c.file) {
+          d->reject();
+          return;
+        }
+        d->selectFile(file);
+        // The question whether to overwrite, answered Kyllä with the mouse.
+        watch->expect([&](QWidget* question) {
+          auto* box = qobject_cast<QMessageBox*>(question);
+          QVERIFY2(box, c.item);
+          asked = true;
+          QAbstractButton* yes = box->button(QMessageBox::Yes);
+          QVERIFY2(yes, c.item);
+          QTest::mouseClick(yes, Qt::LeftButton);
+        });
+        // As the Save button does, once this watch has returned (it cannot see the question
+        // while it is still busy with the dialog).
+        QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+      });
+      action(c.item)->trigger();
+      QTRY_VERIFY2(!watch->expectationPending(), c.item);
+      QCOMPARE(asked, c.file != nullptr);
+      if (c.file) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY2(f.readAll() != "vanha", c.item);
+      }
+      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(ik->w.get()));
+      QCOMPARE(ik->focusName(), QStringLiteral("Matkaruutu"));
+      QCOMPARE(takeTrace(), QStringList({QString::fromLatin1(c.item) + "Click"}));
+      QCOMPARE(takeErrors(), QStringList());
+    }
+    QCOMPARE(matka->maskText(), QStringLiteral("12,0"));
+    Ikkuna::type(QStringLiteral("5"));
+    QCOMPARE(matka->maskText(), QStringLiteral("12,5"));
+  }
+
+  // The printout saved over an old PDF on a full disk: the error box says so and the old
+  // file stays byte for byte.
+  void pdfOnAFullDisk() {
+    legs(*ik);
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    QTemporaryDir d;
+    QVERIFY(d.isValid());
+    const std::string kansio = QDir(d.path()).absolutePath().toStdString();
+    sheet::testing::TaysiLevy levy(kansio);
+    const std::string vanha = "%PDF-1.4\nvanha tuloste\n%%EOF\n";
+    valinta = QString::fromStdString(kansio + "/vanha.pdf");
+    sheet::KirjoitaAtomisesti(valinta.toStdString(), vanha);
+    QVERIFY(levy.Tayta(0));
+    action("Tallennapdf1")->trigger();
+    levy.Vapauta();
+    const QString syy = levy.OmaLevy() ? QStringLiteral("levyllä ei ole tilaa")
+                                       : QStringLiteral("tiedosto olisi liian suuri");
+    QCOMPARE(takeErrors(),
+             QStringList({"Tiedostoa \"" + valinta + "\" ei voitu tallentaa: " + syy + "."}));
+    QCOMPARE(sheet::LueTiedosto(valinta.toStdString(), 1 << 20), vanha);
     takeTrace();
   }
 };
