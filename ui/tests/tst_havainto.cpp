@@ -3,11 +3,13 @@
 // the figures shown at once; the current carried into the main window's fields and used by
 // the next leg; closing changing nothing; undo of the row taking its fix away; a fix saved
 // and opened again.
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "sheet/nauhuri.h"
@@ -114,6 +116,17 @@ class TstHavainto : public QObject {
     ik->trace.clear();
     withWindow(*ik, [&](QWidget* d) {
       QCOMPARE(in<QComboBox>(d, "Havaintorivi")->currentText(), QStringLiteral("1"));
+      QCOMPARE(d->windowTitle(), QStringLiteral("Havaittu paikka"));
+      // Every control a screen reader meets has a Finnish name of its own.
+      QSet<QString> names;
+      for (QWidget* w : d->findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
+        QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names << name;
+      }
+      QCOMPARE(names.size(), 10);
       QVERIFY(!in<QPushButton>(d, "Kaytavirtaa")->isEnabled());  // 0° N 0° E: far away
       typeFix(d, "60", "100", "025", "040");
       QCOMPARE(shown(d, "Arviopaikka"),
