@@ -403,6 +403,16 @@ void Nauhuri::Aja(Toiminto t) {
         std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*syy)[0])))) +
         syy->substr(1));
   }
+  // The listener hears of the outermost command once it has ended, however it ends.
+  struct Kerros {
+    Nauhuri& n;
+    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
+    ~Kerros() {
+      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
+    }
+    Kerros(const Kerros&) = delete;
+    Kerros& operator=(const Kerros&) = delete;
+  } kerros(*this);
   Tapahtuma e;
   e.toiminto = t;
   e.erotin = nav::DecimalSeparator();
@@ -434,6 +444,16 @@ void Nauhuri::AjaHavainto(const std::vector<std::string>& tekstit) {
         std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*syy)[0])))) +
         syy->substr(1));
   }
+  // The listener hears of it once it has ended, as of any command.
+  struct Kerros {
+    Nauhuri& n;
+    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
+    ~Kerros() {
+      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
+    }
+    Kerros(const Kerros&) = delete;
+    Kerros& operator=(const Kerros&) = delete;
+  } kerros(*this);
   tapahtumat_.push_back(Tapahtuma{Toiminto::HavaittuPaikka, nav::DecimalSeparator(), tekstit, {}});
   const std::size_t paikka = tapahtumat_.size() - 1;
   try {
@@ -465,6 +485,8 @@ void Nauhuri::Jatka(std::vector<Tapahtuma> tapahtumat) {
   lahtoja_ = 0;
   for (const Tapahtuma& e : tapahtumat_)
     if (e.toiminto == Toiminto::OklahtoClick && !e.virhe) ++lahtoja_;
+  ++sukupolvi_;
+  if (kuuntelija_) kuuntelija_();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +177,13 @@ class Nauhuri {
   void Jatka(std::vector<Tapahtuma> tapahtumat);
 
   const std::vector<Tapahtuma>& tapahtumat() const { return tapahtumat_; }
+  // How many times Jatka has replaced the record.
+  std::size_t Sukupolvi() const { return sukupolvi_; }
+  // Called when a command run through Aja has ended, failed or not, unless another command
+  // set it off (then when that one ends), and when Jatka has replaced the record: the
+  // journal writes what came since it was last called.
+  void AsetaKuuntelija(std::function<void()> kuuntelija) { kuuntelija_ = std::move(kuuntelija); }
+
   // A departure has been accepted (OklahtoClick has run to its end at least once).
   bool LahtoHyvaksytty() const { return lahtoja_ > 0; }
 
@@ -183,6 +191,9 @@ class Nauhuri {
   Laskenta& laskenta_;
   std::vector<Tapahtuma> tapahtumat_;
   std::size_t lahtoja_ = 0;
+  std::size_t sukupolvi_ = 0;
+  int sisakkain_ = 0;  // commands running, one inside the other
+  std::function<void()> kuuntelija_;
 };
 
 // A sheet over an in-memory window, as a replay builds it before it replaces anything.

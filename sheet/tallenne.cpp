@@ -208,15 +208,17 @@ void KirjoitaTulokset(std::string& out, const Tulokset& t) {
   }
 }
 
+void KirjoitaKentta(std::string& out, Field kentta, std::string_view teksti) {
+  out += kKentta;
+  out += ' ';
+  Lainaus(out, KentanNimi(kentta));
+  out += ' ';
+  Lainaus(out, teksti);
+  out += '\n';
+}
+
 void KirjoitaLoppu(std::string& out, const std::vector<std::pair<Field, std::string>>& kentat) {
-  for (const auto& [kentta, teksti] : kentat) {
-    out += kKentta;
-    out += ' ';
-    Lainaus(out, KentanNimi(kentta));
-    out += ' ';
-    Lainaus(out, teksti);
-    out += '\n';
-  }
+  for (const auto& [kentta, teksti] : kentat) KirjoitaKentta(out, kentta, teksti);
   out += kLoppu;
   out += '\n';
 }
@@ -228,6 +230,29 @@ std::string KirjoitaTallenne(const Tallenne& tallenne) {
   if (tallenne.tulokset) KirjoitaTulokset(out, *tallenne.tulokset);
   KirjoitaLoppu(out, tallenne.kentat);
   return out;
+}
+
+std::optional<std::pair<Field, std::string>> LueKenttarivi(std::string_view s, int rivi) {
+  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  if (s.substr(0, kKentta.size()) != kKentta ||
+      (s.size() > kKentta.size() && s[kKentta.size()] != ' '))
+    return std::nullopt;
+  if (s.size() > kRiviEnintaan) Virhe(rivi, "rivi on liian pitkä");
+  if (!OnUtf8(s)) Virhe(rivi, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
+  const std::optional<Rivi> r = Jaa(s);
+  if (!r) Virhe(rivi, "rivi ei ole muotoa: sana ja lainausmerkeissä olevat tekstit");
+  OdotaTekstit(*r, 2, rivi);
+  const std::optional<Field> f = KenttaNimelta(r->tekstit[0]);
+  if (!f || *f == Field::Nopeusruutu) Virhe(rivi, "tuntematon kenttä \"" + r->tekstit[0] + "\"");
+  if (!KenttaHyvaksyy(*f, r->tekstit[1])) {
+    Virhe(rivi, "kenttä " + r->tekstit[0] + " ei hyväksy tekstiä \"" + r->tekstit[1] + "\"");
+  }
+  return std::pair{*f, r->tekstit[1]};
+}
+
+bool OnTallennerivi(std::string_view s) {
+  if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+  return s.size() <= kRiviEnintaan && OnUtf8(s) && Jaa(s).has_value();
 }
 
 Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa) {

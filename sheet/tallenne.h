@@ -37,6 +37,17 @@ void KirjoitaKomento(std::string& out, const Tapahtuma& tapahtuma, std::optional
 void KirjoitaTulokset(std::string& out, const Tulokset& tulokset);
 // The field texts and the last line.
 void KirjoitaLoppu(std::string& out, const std::vector<std::pair<Field, std::string>>& kentat);
+// One field's text line (a journal writes those of the fields that changed after each
+// command).
+void KirjoitaKentta(std::string& out, Field kentta, std::string_view teksti);
+
+// A line of a field's text as the file holds it: nothing when the line (without its line
+// end) is some other line; TallenneVirhe naming line `rivi` when it is a field's line that
+// is not right (no such field, a text the field cannot hold).
+std::optional<std::pair<Field, std::string>> LueKenttarivi(std::string_view s, int rivi);
+// Whether the line (without its line end) has the shape of the file's lines: a word and
+// texts in double quotes.
+bool OnTallennerivi(std::string_view s);
 
 // What the reader asks of the bytes.
 enum class Lukutapa {

@@ -263,6 +263,10 @@ QVariant EtappiMalli::headerData(int section, Qt::Orientation orientation, int r
   if (orientation == Qt::Horizontal && section >= 0 && section < otsikot_.size() &&
       (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
     return otsikot_.at(section);
+  // Rows are known by their number in the "N:o" column, which counts from 0.
+  if (orientation == Qt::Vertical && section >= 0 && section < rivit() &&
+      (role == Qt::DisplayRole || role == Qt::AccessibleTextRole))
+    return QString::number(section);
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -25,7 +25,8 @@ class EtappiMalli : public QAbstractTableModel {
  public:
   static constexpr int kSarakkeet = 16;
 
-  // One empty row; `otsikot` are the column headings, given as the horizontal header.
+  // One empty row; `otsikot` are the column headings, given as the horizontal header. The
+  // vertical header gives each row its number, as the "N:o" column counts them (from 0).
   explicit EtappiMalli(const QStringList& otsikot, QObject* parent = nullptr);
 
   // The sheet's side. Cells outside the columns or the current rows read empty and are not

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
 
 void SolunPiirtaja::paint(QPainter* painter, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const {
@@ -50,6 +54,33 @@ Etappitaulukko::Etappitaulukko(const QStringList& otsikot, QWidget* parent)
   verticalHeader()->hide();
   setModel(malli_);
   setItemDelegate(new SolunPiirtaja(this));
+}
+
+void Etappitaulukko::naytaNykyinen() {
+  const QModelIndex nykyinen = currentIndex();
+  if (nykyinen.isValid()) scrollTo(nykyinen);
+}
+
+void Etappitaulukko::keyPressEvent(QKeyEvent* e) {
+  const QModelIndex ennen = currentIndex();
+  QTableView::keyPressEvent(e);
+  if (currentIndex() != ennen) naytaNykyinen();
+}
+
+void Etappitaulukko::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  rulla_ += e->angleDelta().y();
+  const int askeleet = rulla_ / QWheelEvent::DefaultDeltasPerStep;
+  rulla_ -= askeleet * QWheelEvent::DefaultDeltasPerStep;
+  const int rivit = model()->rowCount();
+  if (askeleet == 0 || rivit == 0) return;
+  QModelIndex nykyinen = currentIndex();
+  if (!nykyinen.isValid()) nykyinen = model()->index(0, 0);
+  // Turned away from the user, the wheel moves down the table.
+  const int rivi = std::clamp(nykyinen.row() - askeleet, 0, rivit - 1);
+  selectionModel()->setCurrentIndex(model()->index(rivi, nykyinen.column()),
+                                    QItemSelectionModel::ClearAndSelect);
+  naytaNykyinen();
 }
 
 QFont Etappitaulukko::Fontti(const QFont& lomakkeenFontti) {

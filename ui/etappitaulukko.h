@@ -38,6 +38,16 @@ class Etappitaulukko : public QTableView {
   // in the form font's own family.
   static QFont Fontti(const QFont& lomakkeenFontti);
 
+ protected:
+  // The table never scrolls by itself (rows added at the end leave the view where it is),
+  // but the current cell that the keyboard moves stays in sight. The mouse wheel moves the
+  // current cell a row per step, up or down, and the view follows it.
+  void keyPressEvent(QKeyEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+
  private:
+  void naytaNykyinen();
+
   EtappiMalli* malli_;
+  int rulla_ = 0;  // wheel turn not yet a whole step, in eighths of a degree
 };

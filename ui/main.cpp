@@ -5,6 +5,7 @@
 
 #include "ui/kaynnistys.h"
 #include "ui/paalomake.h"
+#include "ui/paivakirjanpito.h"
 
 int main(int argc, char* argv[]) {
   // The program reads no arguments: only its own name is passed on to the toolkit.
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
   // Ties the windows to the installed menu entry fi.ruvelo.Ruvelo.desktop and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("fi.ruvelo.Ruvelo"));
   const std::unique_ptr<Paalomake> paalomake = Kaynnista(app);
+  // The calculation's journal in the user's state folder; a child of the window.
+  new Paivakirjanpito(*paalomake, journal::Tilakansio());
   app.exec();
   return 0;
 }

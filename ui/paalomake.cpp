@@ -17,6 +17,7 @@
 #include <iterator>
 
 #include "print/printcommand.h"
+#include "sheet/ilmoitus.h"
 #include "sheet/sheet.h"
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
@@ -105,6 +106,8 @@ struct Kentta {
 }  // namespace
 
 Paalomake::Paalomake(QWidget* parent) : QMainWindow(parent) {
+  // The program's own accessible interfaces before any control exists.
+  AsennaSaavutettavuus();
   skaala_ = LomakkeenSkaala();
   rakenna();
   NimeaOhjaimet(this);
@@ -214,7 +217,7 @@ void Paalomake::rakenna() {
   auto* listatyyli = new KapeaLista(S(13));
   listatyyli->setParent(this);
   auto lista = [&](const char* nimi, int x, const QStringList& kohdat) {
-    auto* c = new QComboBox(paneeli);
+    auto* c = new Puoliskolista(paneeli);
     c->setStyle(listatyyli);
     c->setObjectName(QString::fromLatin1(nimi));
     c->setFocusPolicy(Qt::StrongFocus);
@@ -329,6 +332,9 @@ void Paalomake::rakenna() {
   tila->setTextFormat(Qt::PlainText);
   tila->setMinimumWidth(S(50));
   statusBar()->addWidget(tila, 1);
+  // Announces to screen readers what the commands did.
+  ilmoittaja_ = new Ilmoittaja(statusBar());
+  ilmoittaja_->setObjectName(QStringLiteral("Ilmoittaja"));
 
   // Menu.
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
@@ -373,6 +379,16 @@ void Paalomake::rakenna() {
     return H{QString::fromLatin1(nimi), [t, f] { t->aja(f); }};
   };
   using L = sheet::Laskenta;
+  // A command whose outcome is announced to screen readers once it has run.
+  auto ilmoittaen = [this, t](const char* nimi, void (sheet::Laskenta::*f)(),
+                              sheet::Ilmoitettava mika) {
+    return H{QString::fromLatin1(nimi), [this, t, f, mika] {
+               t->aja(f);
+               ilmoittaja_->ilmoita(QString::fromStdString(
+                   sheet::Ilmoitus(mika, *nakyma_, ohjaimet_.tila->text().toStdString())));
+             }};
+  };
+  using I = sheet::Ilmoitettava;
   d.addControl(lahtolatias, Kind::Field, true, exit("LahtolatiasExit", &L::LahtolatiasExit));
   d.addControl(lahtolatimin, Kind::Field, true, exit("LahtolatiminExit", &L::LahtolatiminExit));
   d.addControl(latiBox, Kind::List, true);
@@ -399,12 +415,12 @@ void Paalomake::rakenna() {
   d.applyTabOrder();
 
   // Buttons in the order they were created.
-  d.addButton(oklahto, exit("OklahtoClick", &L::OklahtoClick));
-  d.addButton(okarvotnappi, exit("OkarvotnappiClick", &L::OkarvotnappiClick));
-  d.addButton(laskenappi, exit("LaskenappiClick", &L::LaskenappiClick));
-  d.addButton(perunappi, exit("PerunappiClick", &L::PerunappiClick));
+  d.addButton(oklahto, ilmoittaen("OklahtoClick", &L::OklahtoClick, I::Lahto));
+  d.addButton(okarvotnappi, ilmoittaen("OkarvotnappiClick", &L::OkarvotnappiClick, I::Etappi));
+  d.addButton(laskenappi, ilmoittaen("LaskenappiClick", &L::LaskenappiClick, I::Laske));
+  d.addButton(perunappi, ilmoittaen("PerunappiClick", &L::PerunappiClick, I::Peru));
   d.addButton(suljenappi, H{QStringLiteral("Suljenappi"), [this] { close(); }});
-  d.addButton(lopetanappi, exit("LopetanappiClick", &L::LopetanappiClick));
+  d.addButton(lopetanappi, ilmoittaen("LopetanappiClick", &L::LopetanappiClick, I::Lopeta));
   d.setDefaultButton(oklahto);
 
   connect(lahtolatias, &MaskEdit::maskTextChanged, this, [&d, t] {

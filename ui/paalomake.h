@@ -15,6 +15,7 @@ class Laskenta;
 
 class AboutBox;
 class Havaintokomento;
+class Ilmoittaja;
 class Ohjelomake;
 class Tiedostokomennot;
 class QCloseEvent;
@@ -38,6 +39,8 @@ class Paalomake : public QMainWindow {
   Tiedostokomennot& tiedostot() { return *tiedostot_; }
   // The scale of the layout: the form font's height over 13 pixels.
   double skaala() const { return skaala_; }
+  // What screen readers were last told after a command (nothing of it is shown).
+  const Ilmoittaja& ilmoittaja() const { return *ilmoittaja_; }
 
  signals:
   // The window was closed, by any means: the program ends.
@@ -66,5 +69,6 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<Dispatcher> ohjain_;
   Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
-  Havaintokomento* havainto_ = nullptr;    // likewise
+  Havaintokomento* havainto_ = nullptr;    // a child of the window
+  Ilmoittaja* ilmoittaja_ = nullptr;       // a child of the status bar
 };

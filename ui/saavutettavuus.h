@@ -1,8 +1,10 @@
 // What screen readers are told about the windows: every control's Finnish accessible name
 // (what it is) and, where its tool tip says more, a description; the read-only speed field
-// as text that cannot be edited; the instructions window as a dialog.
+// as text that cannot be edited; the hemisphere lists under their own names with the picked
+// item as their value; the instructions window as a dialog.
 #pragma once
 
+#include <QComboBox>
 #include <QLineEdit>
 
 // The read-only speed field: a line edit that screen readers are told is read-only text.
@@ -13,9 +15,42 @@ class Lukukentta : public QLineEdit {
   using QLineEdit::QLineEdit;
 };
 
+// A hemisphere list (N/S, E/W): a drop-down list that screen readers know by its own name
+// whatever is picked, the picked item being its value. The drop-down's list marks the picked
+// item selected, so that a screen reader following the selection hears it.
+class Puoliskolista : public QComboBox {
+  Q_OBJECT
+
+ public:
+  explicit Puoliskolista(QWidget* parent = nullptr);
+
+ private:
+  QString arvo_;  // the picked item's text, as last told to screen readers
+};
+
+// Speaks a sentence to screen readers without showing anything in the window: an object
+// that screen readers know as a notification, which appears with the sentence as its name
+// each time one is given.
+class Ilmoittaja : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  void ilmoita(const QString& teksti);
+  const QString& teksti() const { return teksti_; }
+
+ private:
+  QString teksti_;
+};
+
 // Installs, once per process, the program's own accessible interfaces: a read-only line
-// edit of class Lukukentta is read-only text (never editable text), and the instructions window a
-// dialog.
+// edit of class Lukukentta is read-only text (never editable text), a Puoliskolista a list
+// named by its accessible name with the picked item as its value and readable text, an
+// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the
+// application object is created, before any window exists: the toolkit keeps the first
+// interface it makes for a widget, and with a screen reader running it makes them as the
+// widgets are created.
 void AsennaSaavutettavuus();
 
 // Gives the main window's controls their accessible names and descriptions, found by their

@@ -1,6 +1,7 @@
 #include "ui/sovellus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -43,6 +44,19 @@ void PaivitaDesimaalierotin() {
 }
 
 bool AsennaKaannokset(QCoreApplication& app) {
+  auto* oma = new QTranslator(&app);
+  const QDir ohjelma(QCoreApplication::applicationDirPath());
+  const QString kansiot[] = {ohjelma.filePath(QStringLiteral(RUVELO_KAANNOKSET_ASENNUS)),
+                             QStringLiteral(RUVELO_KAANNOKSET_RAKENNUS)};
+  bool loytyi = false;
+  for (const QString& kansio : kansiot) {
+    if (oma->load(QLocale::system(), QStringLiteral("ruvelo"), QStringLiteral("_"), kansio)) {
+      loytyi = QCoreApplication::installTranslator(oma);
+      break;
+    }
+  }
+  if (!loytyi) delete oma;
+
   auto* kaannos = new QTranslator(&app);
   if (!kaannos->load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

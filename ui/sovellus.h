@@ -28,6 +28,10 @@ void PaivitaDesimaalierotin();
 // Installs the toolkit's own translations for the user's locale ("qtbase": its dialogs,
 // context menus and standard buttons), from the toolkit's translation folder. Where there
 // is none for the locale the toolkit speaks English. Returns whether one was installed.
+// Before it, the program's own catalogue for the locale ("ruvelo", from share/ruvelo/
+// translations beside the installed program, or from the build folder), which holds the
+// toolkit's texts that the toolkit's own catalogue lacks: the toolkit asks the catalogue
+// installed last first, so the program's own only fills the gaps.
 bool AsennaKaannokset(QCoreApplication& app);
 
 // The form font: "MS Sans Serif" 8 point, or where it does not exist the nearest sans-serif

@@ -152,19 +152,31 @@ QString Tiedostokomennot::valitse(Laji laji) {
   return polku;
 }
 
-void Tiedostokomennot::Avaalaskenta1Click() {
-  const QString polku = valitse(Laji::Avaa);
-  if (polku.isEmpty()) return;
-  const std::string tavut = sheet::LueTiedosto(Polku(polku), sheet::kTallenneEnintaan);
+void Tiedostokomennot::avaa(std::string_view tavut) {
   try {
     sheet::AvaaLaskenta(tavut, laskenta_, nakyma_, nauhuri_);
-  } catch (const sheet::TallenneVirhe& e) {
+  } catch (const sheet::TallenneVirhe&) {
     paivitaTilat();
+    throw;
+  }
+  paivitaTilat();
+}
+
+void Tiedostokomennot::avaaTiedosto(const QString& polku, bool nimeksi) {
+  const std::string tavut = sheet::LueTiedosto(Polku(polku), sheet::kTallenneEnintaan);
+  try {
+    avaa(tavut);
+  } catch (const sheet::TallenneVirhe& e) {
     throw sheet::TiedostoVirhe("Laskentaa ei voitu avata tiedostosta \"" + polku.toStdString() +
                                "\": " + e.what());
   }
-  nimi_ = QFileInfo(polku).completeBaseName();
-  paivitaTilat();
+  if (nimeksi) nimi_ = QFileInfo(polku).completeBaseName();
+}
+
+void Tiedostokomennot::Avaalaskenta1Click() {
+  const QString polku = valitse(Laji::Avaa);
+  if (polku.isEmpty()) return;
+  avaaTiedosto(polku);
 }
 
 void Tiedostokomennot::Tallennalaskenta1Click() {

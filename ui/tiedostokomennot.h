@@ -57,6 +57,18 @@ class Tiedostokomennot : public QObject {
   static QString Tiedostodialogi(QWidget* parent, const Kysely& kysely);
 
   const sheet::Nauhuri& nauhuri() const { return nauhuri_; }
+  // Called after every recorded command and every opened calculation (the journal);
+  // it must not throw.
+  void kuuntele(std::function<void()> kuuntelija) {
+    nauhuri_.AsetaKuuntelija(std::move(kuuntelija));
+  }
+
+  // Opens a saved calculation's text in place of the current one, as "Avaa laskenta" does:
+  // on sheet::TallenneVirhe nothing is changed and the error is passed on.
+  void avaa(std::string_view tavut);
+  // Opens the file as "Avaa laskenta" does; its name becomes the calculation's when
+  // `nimeksi`. Throws sheet::TiedostoVirhe naming the file.
+  void avaaTiedosto(const QString& polku, bool nimeksi = true);
 
  signals:
   // After every command of the sheet and every opened calculation: the calculation may have

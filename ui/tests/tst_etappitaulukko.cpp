@@ -1,16 +1,20 @@
 // The leg table of the main window: the widest texts each column shows in ordinary use fit
 // inside their cells, drawn 2 pixels in from the left edge with a pixel to spare at the
-// right; the column headings are the model's header texts, also for screen readers; the
-// model keeps the texts as the sheet's in-memory view does and announces a batch of
-// changes once. Run at the default scale and again with QT_SCALE_FACTOR=2.
+// right; the column headings are the model's header texts, also for screen readers, and the
+// row headers the rows' numbers; the current cell stays in sight wherever the keyboard or the
+// wheel moves it, while rows added do not move the view; the model keeps the texts as the
+// sheet's in-memory view does and announces a batch of changes once. Run at the default scale
+// and again with QT_SCALE_FACTOR=2.
 #include <QAccessible>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 #include <string>
 
@@ -126,6 +130,97 @@ class TestEtappitaulukko : public QObject {
       QCOMPARE(taulukko->model()->headerData(c, Qt::Horizontal).toString(), otsikko);
       QCOMPARE(t->columnDescription(c), otsikko);
     }
+  }
+
+  // Rows are known by their number as the "N:o" column gives it, from 0, also to screen
+  // readers.
+  void rivinOtsikkoOnRivinNumero() {
+    taulukko->malli()->asetaRivit(4);
+    QAccessibleTableInterface* t =
+        QAccessible::queryAccessibleInterface(taulukko)->tableInterface();
+    QVERIFY(t);
+    QCOMPARE(t->rowCount(), 4);
+    for (int r = 0; r < 4; ++r) {
+      QCOMPARE(taulukko->model()->headerData(r, Qt::Vertical).toString(), QString::number(r));
+      QCOMPARE(t->rowDescription(r), QString::number(r));
+    }
+  }
+
+  // With 21 rows, wherever the keys or the wheel move the current cell, it is in sight.
+  void nykyinenSoluPysyyNakyvissa_data() {
+    QTest::addColumn<QList<int>>("napit");  // keys (with modifiers), or 0 followed by wheel steps
+    QTest::addColumn<int>("rivi");          // the current row after them; -1: only further down
+    const int alas = Qt::Key_Down;
+    QTest::newRow("Down x10") << QList<int>(10, alas) << 10;
+    QTest::newRow("Down x10, PgDn") << (QList<int>(10, alas) << Qt::Key_PageDown) << -1;
+    const int ctrlEnd = (Qt::ControlModifier | Qt::Key_End).toCombined();
+    const int ctrlHome = (Qt::ControlModifier | Qt::Key_Home).toCombined();
+    QTest::newRow("Ctrl+End") << QList<int>{ctrlEnd} << 20;
+    QTest::newRow("Ctrl+End, Ctrl+Home") << QList<int>{ctrlEnd, ctrlHome} << 0;
+    QTest::newRow("Shift+Down x15")
+        << QList<int>(15, (Qt::ShiftModifier | Qt::Key_Down).toCombined()) << 15;
+    QTest::newRow("wheel 12 steps down") << QList<int>{0, -12} << 12;
+    QTest::newRow("wheel 30 steps down, 5 up") << QList<int>{0, -30, 0, 5} << 15;
+  }
+
+  void nykyinenSoluPysyyNakyvissa() {
+    QFETCH(QList<int>, napit);
+    QFETCH(int, rivi);
+    taulukko->malli()->asetaRivit(21);
+    taulukko->setFocus();
+    taulukko->setCurrentIndex(taulukko->model()->index(0, 0));
+    QCOMPARE(taulukko->verticalScrollBar()->value(), 0);
+    for (int i = 0; i < napit.size(); ++i) {
+      if (napit[i] == 0) {
+        const int askeleet = napit[++i];
+        for (int k = 0; k < qAbs(askeleet); ++k) {
+          const QPoint p = taulukko->viewport()->rect().center();
+          QWheelEvent rulla(p, taulukko->viewport()->mapToGlobal(p), QPoint(),
+                            QPoint(0, askeleet > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+          QApplication::sendEvent(taulukko->viewport(), &rulla);
+        }
+      } else {
+        QTest::keyClick(taulukko, Qt::Key(napit[i] & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(napit[i] & Qt::KeyboardModifierMask));
+      }
+    }
+    const QModelIndex nykyinen = taulukko->currentIndex();
+    QVERIFY(nykyinen.isValid());
+    if (rivi >= 0)
+      QCOMPARE(nykyinen.row(), rivi);
+    else
+      QVERIFY2(nykyinen.row() > 10, qPrintable(QString::number(nykyinen.row())));
+    const QRect solu = taulukko->visualRect(nykyinen);
+    QVERIFY2(taulukko->viewport()->rect().contains(solu),
+             qPrintable(QStringLiteral("row %1 at y %2..%3, the view shows 0..%4")
+                            .arg(nykyinen.row())
+                            .arg(solu.top())
+                            .arg(solu.bottom())
+                            .arg(taulukko->viewport()->height())));
+  }
+
+  // Rows added at the end do not move the view, wherever the current cell is.
+  void rivienLisaysEiVieritaNakymaa_data() {
+    QTest::addColumn<int>("nykyinen");
+    QTest::newRow("current cell at the top") << 0;
+    QTest::newRow("current cell in the last row") << 20;
+  }
+
+  void rivienLisaysEiVieritaNakymaa() {
+    QFETCH(int, nykyinen);
+    taulukko->malli()->asetaRivit(21);
+    taulukko->setFocus();
+    taulukko->setCurrentIndex(taulukko->model()->index(nykyinen, 0));
+    taulukko->scrollTo(taulukko->model()->index(nykyinen, 0));
+    const int ennen = taulukko->verticalScrollBar()->value();
+    for (int rivit = 22; rivit <= 40; ++rivit) {
+      taulukko->malli()->asetaRivit(rivit);
+      taulukko->malli()->asetaSolu(12, rivit - 1, std::to_string(rivit - 1));
+      QApplication::processEvents();
+    }
+    QCOMPARE(taulukko->verticalScrollBar()->value(), ennen);
+    QCOMPARE(taulukko->currentIndex().row(), nykyinen);
   }
 
   // The model against the sheet's in-memory view: random row counts, cell writes inside and

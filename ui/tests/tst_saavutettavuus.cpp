@@ -1,14 +1,24 @@
 // What a screen reader finds in the windows, through the toolkit's accessibility tree: every
 // control that takes the focus is in the tree with a unique Finnish name; the speed field is
-// read-only text, never editable; the leg table has its name (and its column headings as
-// header texts when its model gives them); the instructions window is a dialog whose text
-// can be read.
+// read-only text, never editable, even before any window exists; the hemisphere lists keep
+// their own names whatever is picked and however, the pick being their value; the commands
+// are announced; the leg table has its name (and its column headings as header texts when
+// its model gives them); the instructions window is a dialog whose text can be read. The
+// same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include "ui/ohjelomake.h"
+#include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
+#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -32,6 +42,21 @@ class TstSaavutettavuus : public QObject {
   }
 
  private slots:
+  // Before any window exists, as with a screen reader running, when the toolkit makes a
+  // widget's interface the moment the widget changes: the program's own interfaces are
+  // already in place, and a read-only field made on its own is read-only text.
+  void initTestCase() {
+    Lukukentta kentta(QStringLiteral("1,5"));
+    kentta.setReadOnly(true);
+    QAccessibleInterface* i = liittyma(&kentta);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::StaticText);
+    QVERIFY(i->state().readOnly);
+    QVERIFY(!i->state().editable);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->text(QAccessible::Value), QStringLiteral("1,5"));
+  }
+
   void init() {
     watch = std::make_unique<ModalWatch>();
     ik = std::make_unique<Ikkuna>();
@@ -64,6 +89,9 @@ class TstSaavutettavuus : public QObject {
                qPrintable(w->objectName() + QStringLiteral(": no name")));
       QVERIFY2(!nimet.contains(nimi), qPrintable(w->objectName() + QStringLiteral(": ") + nimi));
       nimet.insert(nimi);
+      // A description only where it says more: one equal to the name is spoken twice.
+      QVERIFY2(i->text(QAccessible::Description) != nimi,
+               qPrintable(w->objectName() + QStringLiteral(": description repeats the name")));
     }
     QCOMPARE(ohjaimia, 22);  // the panel's 21 controls and the table
   }
@@ -85,7 +113,8 @@ class TstSaavutettavuus : public QObject {
     QTest::newRow("LongiBox") << "Lähtöpaikan longitudi, itäinen tai läntinen"
                               << "E tai W";
     QTest::newRow("Oklahto") << "Hyväksy lähtöpaikka"
-                             << "Hyväksy lähtöpaikka";
+                             << "Ottaa kirjoitetun lähtöpaikan käyttöön; Enter missä tahansa "
+                                "kentässä tekee saman";
     QTest::newRow("Aikaruutu") << "Etapin aika"
                                << "Tunnit ja minuutit";
     QTest::newRow("Nopeusruutu") << "Nopeus, solmut"
@@ -125,6 +154,130 @@ class TstSaavutettavuus : public QObject {
     QAccessibleInterface* aika = liittyma(ik->get("Aikaruutu"));
     QCOMPARE(aika->role(), QAccessible::EditableText);
     QVERIFY(aika->state().editable);
+  }
+
+  // A hemisphere list keeps its own name whatever is picked and however; the picked item is
+  // its value and its text.
+  void hemisphereListsKeepTheirNames_data() {
+    QTest::addColumn<QString>("lista");
+    QTest::addColumn<QString>("tapa");
+    QTest::addColumn<QString>("kohta");
+    QTest::newRow("LatiBox, S typed") << "LatiBox"
+                                      << "key"
+                                      << "S";
+    QTest::newRow("LongiBox, W typed") << "LongiBox"
+                                       << "key"
+                                       << "W";
+    QTest::newRow("LatiBox, S clicked") << "LatiBox"
+                                        << "mouse"
+                                        << "S";
+    QTest::newRow("LongiBox, E clicked") << "LongiBox"
+                                         << "mouse"
+                                         << "E";
+    QTest::newRow("LatiBox, S from a reopened file") << "LatiBox"
+                                                     << "file"
+                                                     << "S";
+    QTest::newRow("LongiBox, W from a reopened file") << "LongiBox"
+                                                      << "file"
+                                                      << "W";
+  }
+
+  void hemisphereListsKeepTheirNames() {
+    QFETCH(QString, lista);
+    QFETCH(QString, tapa);
+    QFETCH(QString, kohta);
+    auto* box = ik->get<QComboBox>(qPrintable(lista));
+    QVERIFY(box);
+    QAccessibleInterface* i = liittyma(box);
+    QVERIFY(i);
+    const QString nimi = i->text(QAccessible::Name);
+    QVERIFY(nimi.startsWith(QStringLiteral("Lähtöpaikan")));
+    if (tapa == QLatin1String("key")) {
+      box->setFocus(Qt::TabFocusReason);
+      QTest::keyClicks(box, kohta);
+    } else if (tapa == QLatin1String("mouse")) {
+      box->showPopup();
+      QAbstractItemView* nakyma = box->view();
+      QVERIFY(QTest::qWaitForWindowExposed(nakyma->window()));
+      const QRect r = nakyma->visualRect(box->model()->index(box->findText(kohta), 0));
+      QTest::mouseClick(nakyma->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+      QTRY_VERIFY(!nakyma->isVisible());
+    } else {
+      // Picked in another window, whose calculation is saved and opened here.
+      QTemporaryDir kansio;
+      QVERIFY(kansio.isValid());
+      const QString polku = kansio.filePath(QStringLiteral("laskenta.ruvelo"));
+      auto valitsin = [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; };
+      {
+        Ikkuna toinen;
+        QVERIFY(toinen.activate());
+        auto* toinenBox = toinen.get<QComboBox>(qPrintable(lista));
+        toinenBox->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(toinenBox, kohta);
+        toinen.acceptDeparture();
+        toinen.w->tiedostot().setValitsin(valitsin);
+        toinen.get<QAction>("Tallennalaskenta1")->trigger();
+        QCOMPARE(toinen.errors, QStringList());
+      }
+      QVERIFY(QFile::exists(polku));
+      ik->w->activateWindow();
+      QVERIFY(ik->activate());
+      ik->w->tiedostot().setValitsin(valitsin);
+      ik->get<QAction>("Avaalaskenta1")->trigger();
+      QCOMPARE(ik->errors, QStringList());
+    }
+    QCOMPARE(box->currentText(), kohta);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    QCOMPARE(i->text(QAccessible::Value), kohta);
+    QAccessibleTextInterface* teksti = i->textInterface();
+    QVERIFY(teksti);
+    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->role(), QAccessible::ComboBox);
+    // The drop-down's list is the list's child, the picked item selected in it.
+    QCOMPARE(i->childCount(), 1);
+    QAccessibleInterface* alasveto = i->child(0);
+    QVERIFY(alasveto);
+    QCOMPARE(alasveto->object(), box->view());
+    QCOMPARE(box->view()->selectionModel()->selectedIndexes(),
+             QModelIndexList{box->model()->index(box->currentIndex(), 0)});
+  }
+
+  // Accepting the departure and a leg, calculating, undoing and finishing are announced to
+  // screen readers; the window shows nothing of it (the status line only what it showed
+  // before); a command refused with an error is not announced.
+  void commandsAreAnnouncedNotShown() {
+    auto* tila = ik->get<QLabel>("StatusBar1Panel0");
+    const Ilmoittaja& ilmoittaja = ik->w->ilmoittaja();
+    ik->acceptDeparture("60", "30,5", "024", "10,0");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Lähtöpaikka hyväksytty: N60°30,5' E24°10,0'"));
+    QCOMPARE(tila->text(), QString());
+    auto etappi = [&](const char* aika, const char* matka) {
+      ik->mask("Aikaruutu")->setMaskText(QString::fromLatin1(aika));
+      ik->mask("Matkaruutu")->setMaskText(QString::fromLatin1(matka));
+      ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    };
+    etappi("0130", "12,0");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Etappi 1 hyväksytty, nopeus 8,0 solmua"));
+    etappi("0100", "05,5");
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Etappi 2 hyväksytty, nopeus 5,5 solmua"));
+    ik->w->ohjain().click(ik->button("Perunappi"));
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Peruttu: etappeja jäljellä 1"));
+    QCOMPARE(tila->text(), QString());
+    ik->w->ohjain().click(ik->button("Laskenappi"));
+    QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Laskettu: etapin 1 loppupaikka ") +
+                                      ik->cell(10, 1) + u' ' + ik->cell(11, 1));
+    QVERIFY(!ik->cell(10, 1).isEmpty());
+    ik->w->ohjain().click(ik->button("Lopetanappi"));
+    QVERIFY(tila->text().startsWith(QStringLiteral("Pistevälin 0 - 1")));
+    QCOMPARE(ilmoittaja.teksti(), tila->text());
+    QCOMPARE(ik->errors, QStringList());
+    // Refused with an error (a leg of no time): the last announcement stays.
+    const QString ennen = ilmoittaja.teksti();
+    etappi("0000", "10,0");
+    QCOMPARE(ik->errors.size(), 1);
+    ik->errors.clear();
+    QCOMPARE(ilmoittaja.teksti(), ennen);
   }
 
   // Header texts are the column headings above the table, when its model gives header texts

@@ -2,13 +2,19 @@
 // print dialog of the print command, the masked fields' context menu (whose items go through
 // the mask), the read-only field's menu and the error box's button.
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTabWidget>
+#include <iostream>
 
 #include "print/printcommand.h"
 #include "ui/errorbox.h"
@@ -23,6 +29,62 @@ QStringList Kohdat(const QMenu* menu) {
   for (const QAction* a : menu->actions())
     if (!a->isSeparator()) kohdat << a->text().section(u'\t', 0, 0);
   return kohdat;
+}
+
+// Every text the print dialog shows, with the options below the printer opened: the tabs'
+// titles and, on each tab brought to the front, the texts of its labels, buttons and groups
+// and the items of its lists, then the texts around the tabs; mnemonic marks removed, texts
+// without a letter left out.
+QStringList TulostusdialogiTekstit(QPrintDialog* dialogi) {
+  for (QPushButton* b : dialogi->findChildren<QPushButton*>())
+    if (b->isVisible() && b->text().endsWith(QStringLiteral(">>"))) {
+      b->click();
+      break;
+    }
+  QStringList tekstit;
+  auto lisaa = [&tekstit](QString t) {
+    t.remove(u'&');
+    if (std::any_of(t.cbegin(), t.cend(), [](QChar c) { return c.isLetter(); })) tekstit << t;
+  };
+  for (QTabWidget* valilehdet : dialogi->findChildren<QTabWidget*>()) {
+    if (!valilehdet->isVisible()) continue;
+    for (int i = 0; i < valilehdet->count(); ++i) {
+      valilehdet->setCurrentIndex(i);
+      lisaa(valilehdet->tabText(i));
+      for (QWidget* w : valilehdet->widget(i)->findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) lisaa(l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) lisaa(b->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) lisaa(g->title());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+          for (int k = 0; k < c->count(); ++k) lisaa(c->itemText(k));
+      }
+    }
+  }
+  // And the rest of the dialog around the tabs.
+  for (QWidget* w : dialogi->findChildren<QWidget*>()) {
+    if (!w->isVisible()) continue;
+    if (auto* l = qobject_cast<QLabel*>(w)) lisaa(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) lisaa(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) lisaa(g->title());
+  }
+  tekstit.removeDuplicates();
+  return tekstit;
+}
+
+// Started with this variable set, the test program only prints the print dialog's texts in
+// the toolkit's own English, one a line, and ends.
+constexpr char kEnglanniksi[] = "RUVELO_TULOSTUSDIALOGI_ENGLANNIKSI";
+
+int TulostaEnglanninkielisetTekstit(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QPrinter tulostin;
+  QPrintDialog dialogi(&tulostin);
+  print::SetUpPrintDialog(dialogi);
+  dialogi.show();
+  if (!QTest::qWaitForWindowExposed(&dialogi)) return 1;
+  for (const QString& t : TulostusdialogiTekstit(&dialogi)) std::cout << t.toStdString() << '\n';
+  return 0;
 }
 
 QAction* Kohta(const QMenu* menu, const QString& teksti) {
@@ -96,6 +158,47 @@ class TstSuomeksi : public QObject {
     QVERIFY(nahty);
   }
 
+  // Every text of the print dialog's tabs reads in Finnish: none is the toolkit's English
+  // text for the same place (the dialog's texts in English, from this program started in an
+  // English locale without translations), save the few that are the same in both languages.
+  void printDialogTabsHaveNoEnglish() {
+    QProcess englanniksi;
+    QProcessEnvironment ymparisto = QProcessEnvironment::systemEnvironment();
+    ymparisto.insert(QString::fromLatin1(kEnglanniksi), QStringLiteral("1"));
+    ymparisto.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    ymparisto.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    ymparisto.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+    englanniksi.setProcessEnvironment(ymparisto);
+    englanniksi.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(englanniksi.waitForFinished(30000));
+    QCOMPARE(englanniksi.exitCode(), 0);
+    const QStringList englanti =
+        QString::fromUtf8(englanniksi.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(englanti.contains(QStringLiteral("Options")), qPrintable(englanti.join(u", ")));
+
+    auto* tulosta = ik->w->findChild<QAction*>(QStringLiteral("Tulostalaskenta1"));
+    tulosta->setEnabled(true);
+    QStringList suomi;
+    watch->expect([&](QWidget* modal) {
+      auto* dialogi = qobject_cast<QPrintDialog*>(modal);
+      QVERIFY(dialogi);
+      suomi = TulostusdialogiTekstit(dialogi);
+      dialogi->reject();
+    });
+    tulosta->trigger();
+    QVERIFY(!suomi.isEmpty());
+    // Names that read the same in Finnish: paper sizes, and units.
+    const QStringList samat = {"A4", "A5", "Letter", "Legal", "mm"};
+    QStringList englanniksiJaaneet;
+    for (const QString& t : suomi)
+      if (englanti.contains(t) && !samat.contains(t)) englanniksiJaaneet << t;
+    QVERIFY2(englanniksiJaaneet.isEmpty(), qPrintable(englanniksiJaaneet.join(u" | ")));
+    // The duplex choices that the toolkit's own catalogue lacks come from the program's.
+    for (const char* t : {"Kaksipuolinen tulostus", "Ei käytössä", "Sidonta pidemmältä reunalta",
+                          "Sidonta lyhyemmältä reunalta"})
+      QVERIFY2(suomi.contains(QString::fromUtf8(t)), qPrintable(suomi.join(u" | ")));
+  }
+
   // The masked field's menu: the toolkit's Finnish words, each item done through the mask.
   void maskedFieldMenuIsFinnishAndKeepsTheMask() {
     MaskEdit* matka = ik->mask("Matkaruutu");
@@ -153,6 +256,7 @@ class TstSuomeksi : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  if (qEnvironmentVariableIsSet(kEnglanniksi)) return TulostaEnglanninkielisetTekstit(argc, argv);
   // The user's locale is Finnish, whatever the test is started in.
   qputenv("LC_ALL", "fi_FI.UTF-8");
   qputenv("LANG", "fi_FI.UTF-8");

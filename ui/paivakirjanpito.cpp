@@ -1,0 +1,201 @@
+#include "ui/paivakirjanpito.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWindow>
+
+#include "sheet/tiedosto.h"
+#include "ui/dispatcher.h"
+#include "ui/paalomake.h"
+#include "ui/tiedostokomennot.h"
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+// A failure shown in the window's error box, as a command's failure is.
+void NaytaVirhe(Paalomake& ikkuna, const QString& nimi, const std::string& viesti) {
+  ikkuna.ohjain().run(Dispatcher::Handler{nimi, [viesti] { throw sheet::TiedostoVirhe(viesti); }});
+}
+
+}  // namespace
+
+Paivakirjanpito::Paivakirjanpito(Paalomake& ikkuna, std::string kansio)
+    : QObject(&ikkuna), ikkuna_(ikkuna), paivakirja_(std::move(kansio)) {
+  ikkuna_.tiedostot().kuuntele([this] { kirjaa(); });
+
+  // "Avaa edellinen laskenta" below "Avaa laskenta…", enabled once a previous calculation
+  // is known to be there.
+  if (QMenu* ohjelma = ikkuna_.findChild<QMenu*>(QStringLiteral("Ohjelma1"))) {
+    QAction* avaa = ikkuna_.findChild<QAction*>(QStringLiteral("Avaalaskenta1"));
+    const QList<QAction*> kohdat = ohjelma->actions();
+    const qsizetype i = avaa ? kohdat.indexOf(avaa) : -1;
+    edellinen_ = new QAction(QStringLiteral("Avaa &edellinen laskenta"), ohjelma);
+    edellinen_->setObjectName(QStringLiteral("Avaaedellinen1"));
+    edellinen_->setEnabled(false);
+    ohjelma->insertAction(i >= 0 && i + 1 < kohdat.size() ? kohdat[i + 1] : nullptr, edellinen_);
+    connect(edellinen_, &QAction::triggered, this, [this] {
+      ikkuna_.ohjain().run(
+          Dispatcher::Handler{QStringLiteral("Avaaedellinen1Click"), [this] { avaaEdellinen(); }});
+    });
+  }
+
+  // A clean end: the window closed by any means, or the session ending.
+  connect(&ikkuna_, &Paalomake::suljettu, this, &Paivakirjanpito::lopeta);
+  connect(qApp, &QGuiApplication::commitDataRequest, this, &Paivakirjanpito::lopeta);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &Paivakirjanpito::lopeta);
+
+  // The search waits for the first frame, so that the start-up stays as it was.
+  QWindow* w = ikkuna_.windowHandle();
+  if (w && !w->isExposed()) {
+    w->installEventFilter(this);
+  } else {
+    nahty_ = true;
+    QTimer::singleShot(0, this, &Paivakirjanpito::etsi);
+  }
+}
+
+Paivakirjanpito::~Paivakirjanpito() = default;
+
+bool Paivakirjanpito::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Expose && !nahty_) {
+    nahty_ = true;
+    // Queued: the expose paints the frame first.
+    QTimer::singleShot(0, this, &Paivakirjanpito::etsi);
+  }
+  return false;
+}
+
+QString Paivakirjanpito::ilmoitus() const {
+  return ilmoitus_ && ilmoitus_->isVisible() ? ilmoitus_->text() : QString();
+}
+
+void Paivakirjanpito::ilmoita(const QString& teksti) {
+  if (!ilmoitus_) {
+    ilmoitus_ = new QLabel(ikkuna_.statusBar());
+    ilmoitus_->setObjectName(QStringLiteral("Paivakirjailmoitus"));
+    ilmoitus_->setAccessibleName(QStringLiteral("Päiväkirjan ilmoitus"));
+    ilmoitus_->setTextFormat(Qt::PlainText);
+    ikkuna_.statusBar()->addPermanentWidget(ilmoitus_);
+  }
+  ilmoitus_->setText(teksti);
+  ilmoitus_->setToolTip(teksti);
+  ilmoitus_->setVisible(!teksti.isEmpty());
+}
+
+void Paivakirjanpito::kirjaa() {
+  // A command after a clean end (a logout called off): the journal starts anew.
+  lopetettu_ = false;
+  try {
+    paivakirja_.Kirjaa(ikkuna_.tiedostot().nauhuri(), ikkuna_.laskenta().view());
+    // A notice stays until the next command has been written.
+    kirjoitusvirhe_ = false;
+    if (ilmoitus_ && ilmoitus_->isVisible()) ilmoita({});
+  } catch (const std::exception& e) {
+    // Said once, without a box in the middle of typing; the next command tries again.
+    if (!kirjoitusvirhe_) {
+      kirjoitusvirhe_ = true;
+      ilmoita(QStringLiteral("Laskentaa ei voitu kirjata päiväkirjaan (%1). Työ jatkuu; "
+                             "kirjaamista yritetään uudelleen seuraavan komennon jälkeen.")
+                  .arg(Q(e.what())));
+    }
+  }
+}
+
+void Paivakirjanpito::paivitaEdellinen() {
+  if (edellinen_) {
+    edellinen_->setEnabled(QFile::exists(Q(journal::EdellinenPolku(paivakirja_.kansio()))));
+  }
+}
+
+void Paivakirjanpito::avaaEdellinen() {
+  ikkuna_.tiedostot().avaaTiedosto(Q(journal::EdellinenPolku(paivakirja_.kansio())), false);
+}
+
+void Paivakirjanpito::lopeta() {
+  if (lopetettu_) return;
+  lopetettu_ = true;
+  try {
+    paivakirja_.Lopeta(ikkuna_.tiedostot().nauhuri().Tallenna());
+  } catch (const std::exception&) {
+    // The journal stays: the next start offers it as an interrupted calculation.
+  }
+}
+
+void Paivakirjanpito::etsi() {
+  journal::Loydot l;
+  try {
+    l = journal::Etsi(paivakirja_.kansio());
+  } catch (const std::exception& e) {
+    l.virheet.push_back(e.what());
+  }
+  paivitaEdellinen();
+  for (const std::string& v : l.virheet) NaytaVirhe(ikkuna_, QStringLiteral("Paivakirja"), v);
+  if (!l.sailytetyt.empty()) {
+    ilmoita(QStringLiteral("Muita keskeytyneitä laskentoja tallennettiin kansioon %1 (%2 kpl).")
+                .arg(Q(paivakirja_.kansio()))
+                .arg(l.sailytetyt.size()));
+  }
+  if (!l.tarjottava) return;
+
+  const journal::Palautus& p = l.palautus;
+  QString teksti = QStringLiteral(
+                       "Edellinen laskenta keskeytyi: ohjelma päättyi sitä lopettamatta.\n\n"
+                       "Palautetaanko keskeytynyt laskenta? Siitä saadaan takaisin %1 "
+                       "komentoa.")
+                       .arg(p.komentoja);
+  if (p.katkennut) {
+    teksti +=
+        QStringLiteral("\n\nPäiväkirjan viimeinen kirjaus oli jäänyt kesken, ja se jätetään pois.");
+  }
+  teksti += QStringLiteral(
+      "\n\nJos et palauta sitä, se säilyy edellisenä laskentana (Ohjelma > Avaa edellinen "
+      "laskenta).");
+  QMessageBox kysymys(QMessageBox::Question, ikkuna_.ohjain().caption(), teksti,
+                      QMessageBox::NoButton, &ikkuna_);
+  kysymys.setObjectName(QStringLiteral("Palautuskysymys"));
+  QPushButton* kylla = kysymys.addButton(QStringLiteral("&Kyllä"), QMessageBox::YesRole);
+  QPushButton* ei = kysymys.addButton(QStringLiteral("&Ei"), QMessageBox::NoRole);
+  kylla->setObjectName(QStringLiteral("Kylla"));
+  ei->setObjectName(QStringLiteral("Ei"));
+  kysymys.setDefaultButton(kylla);
+  kysymys.setEscapeButton(ei);
+  kysymys.exec();
+
+  journal::Keskeytynyt& k = *l.tarjottava;
+  if (kysymys.clickedButton() == kylla) {
+    const bool onnistui = ikkuna_.ohjain().run(
+        Dispatcher::Handler{QStringLiteral("Palautalaskenta"), [this, &k, &p] {
+                              try {
+                                ikkuna_.tiedostot().avaa(p.tallenne);
+                              } catch (const sheet::TallenneVirhe& e) {
+                                const std::string polku = journal::MerkitseVioittuneeksi(k);
+                                throw sheet::TiedostoVirhe(
+                                    "Keskeytynyttä laskentaa ei voitu palauttaa päiväkirjasta \"" +
+                                    polku + "\": " + e.what());
+                              }
+                            }});
+    if (onnistui) {
+      journal::Poista(k);
+      ilmoita(QStringLiteral("Keskeytynyt laskenta palautettiin: %1 komentoa.").arg(p.komentoja));
+    }
+  } else {
+    try {
+      journal::SailytaEdellisena(paivakirja_.kansio(), k, p);
+    } catch (const std::exception& e) {
+      NaytaVirhe(ikkuna_, QStringLiteral("Paivakirja"), e.what());
+    }
+    paivitaEdellinen();
+  }
+}

@@ -1,0 +1,430 @@
+#!/usr/bin/python3
+# What a screen reader on the desktop finds in the main window, read through the real
+# accessibility bus: the program runs on a private X server (Xvfb) with a window manager
+# (openbox), a private session bus and the AT-SPI registry, with the toolkit's AT-SPI bridge
+# switched on as a running screen reader has it; this script reads the window back with
+# libatspi (pyatspi) as a screen reader does. Checks the names, roles, states and values of
+# every control, the leg table's headers, the hemisphere lists' names after a pick by key and
+# by mouse, and that the speed field is read-only text with no editable-text interface.
+#
+# Usage: saavutettavuus_vaylalla.py <ruvelo program>
+# Exits with 0 when every check holds, 1 with the failed checks listed (a missing tool is a
+# failure too).
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+SISALLA = "RUVELO_A11Y_SISALLA"
+
+
+def kuole(viesti):
+    print("saavutettavuus_vaylalla: " + viesti, file=sys.stderr)
+    sys.exit(1)
+
+
+def odota(ehto, kuvaus, aika=30.0, vali=0.2):
+    """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
+    loppu = time.monotonic() + aika
+    viimeinen = None
+    while True:
+        try:
+            arvo = ehto()
+            if arvo:
+                return arvo
+        except Exception as e:  # the bus or the window may still be coming up
+            viimeinen = e
+        if time.monotonic() > loppu:
+            kuole("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
+        time.sleep(vali)
+
+
+# --- Outside: a private session bus for everything below -------------------------------------
+
+if os.environ.get(SISALLA) != "1":
+    if len(sys.argv) != 2:
+        kuole("usage: saavutettavuus_vaylalla.py <ruvelo program>")
+    for tyokalu in ("dbus-run-session", "Xvfb", "openbox", "xdotool"):
+        if not shutil.which(tyokalu):
+            kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
+    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+        kuole("at-spi2-core is not installed (scripts/deps installs it)")
+    ymparisto = dict(os.environ)
+    ymparisto[SISALLA] = "1"
+    # Nothing of the caller's desktop leaks in.
+    for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        ymparisto.pop(muuttuja, None)
+    try:
+        tulos = subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
+                                os.path.abspath(__file__), sys.argv[1]], env=ymparisto,
+                               timeout=240)
+    except subprocess.TimeoutExpired:
+        kuole("the check did not finish in 240 s")
+    sys.exit(tulos.returncode)
+
+# --- Inside the private session bus ------------------------------------------------------------
+
+ohjelma = os.path.abspath(sys.argv[1])
+tyo = tempfile.mkdtemp(prefix="ruvelo-a11y-")
+os.chmod(tyo, 0o700)
+os.environ["XDG_RUNTIME_DIR"] = tyo
+os.environ["HOME"] = tyo
+prosessit = []
+
+
+def kaynnista(komento, **kw):
+    p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
+                         stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
+    prosessit.append(p)
+    return p
+
+
+def siivoa():
+    for p in reversed(prosessit):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+    shutil.rmtree(tyo, ignore_errors=True)
+
+
+def lopeta_signaalilla(nro, _):
+    siivoa()
+    sys.exit(128 + nro)
+
+
+signal.signal(signal.SIGTERM, lopeta_signaalilla)
+
+try:
+    # The X server picks a free display itself and writes its number to the pipe.
+    luku, kirjoitus = os.pipe()
+    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset"], pass_fds=(kirjoitus,))
+    os.close(kirjoitus)
+    numero = b""
+    loppu = time.monotonic() + 30
+    while not numero.endswith(b"\n"):
+        if time.monotonic() > loppu:
+            kuole("Xvfb did not start")
+        osa = os.read(luku, 16)
+        if not osa:
+            kuole("Xvfb did not start")
+        numero += osa
+    os.close(luku)
+    os.environ["DISPLAY"] = ":" + numero.decode().strip()
+    kaynnista(["openbox", "--sm-disable"])
+
+    # The accessibility bus, as the desktop session starts it: the session bus starts
+    # at-spi-bus-launcher (at-spi2-core) on the first request for its address, and the
+    # launcher the accessibility bus, on which the AT-SPI registry (at-spi2-registryd) starts
+    # when the program registers.
+    def vaylan_osoite():
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                            "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True,
+                           text=True, timeout=5)
+        return r.returncode == 0 and "unix:" in r.stdout
+
+    odota(vaylan_osoite, "the accessibility bus")
+
+    ymparisto = dict(os.environ)
+    ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                      "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
+                      "QT_ACCESSIBILITY": "1"})
+    ymparisto.pop("QT_SCALE_FACTOR", None)
+    loki = open(os.path.join(tyo, "ruvelo.log"), "w")
+    ruvelo = kaynnista([ohjelma], env=ymparisto, stdout=loki, stderr=subprocess.STDOUT, cwd=tyo)
+
+    import gi  # noqa: E402  (the bus must be up before libatspi connects)
+    gi.require_version("Atspi", "2.0")
+    import pyatspi  # noqa: E402
+
+    virheet = []
+
+    def tarkista(ehto, viesti):
+        if not ehto:
+            virheet.append(viesti)
+
+    def sovellus():
+        if ruvelo.poll() is not None:
+            kuole("the program ended with %s" % ruvelo.returncode)
+        tyopoyta = pyatspi.Registry.getDesktop(0)
+        for i in range(tyopoyta.childCount):
+            a = tyopoyta.getChildAtIndex(i)
+            if a is not None and a.name == "ruvelo":
+                return a
+        return None
+
+    def lapset(a):
+        for i in range(a.childCount):
+            c = a.getChildAtIndex(i)
+            if c is not None:
+                yield c
+
+    def kaikki(a, syvyys=0):
+        yield a
+        if syvyys < 12 and a.getRoleName() != "table":
+            for c in lapset(a):
+                yield from kaikki(c, syvyys + 1)
+
+    def ikkuna():
+        a = sovellus()
+        if a is None:
+            return None
+        for c in lapset(a):
+            if c.getRoleName() == "frame" and c.name == "Ruvelo":
+                return c
+        return None
+
+    paa = odota(ikkuna, "the main window on the accessibility bus")
+
+    def ohjaimet():
+        """Every focusable control of the main window, by its accessible name."""
+        tulos = {}
+        for a in kaikki(paa):
+            tilat = a.getState()
+            # The items of a list's drop-down belong to the list.
+            if a.getRoleName() == "list item":
+                continue
+            if tilat.contains(pyatspi.STATE_FOCUSABLE) and tilat.contains(pyatspi.STATE_SHOWING):
+                tulos.setdefault(a.name, []).append(a)
+        return tulos
+
+    odota(lambda: "Etappitaulukko" in ohjaimet(), "the controls on the accessibility bus")
+    time.sleep(0.5)
+
+    def tilat(a):
+        s = a.getState()
+        return {n for n, t in (("editable", pyatspi.STATE_EDITABLE),
+                               ("read only", pyatspi.STATE_READ_ONLY),
+                               ("focusable", pyatspi.STATE_FOCUSABLE),
+                               ("enabled", pyatspi.STATE_ENABLED),
+                               ("expandable", pyatspi.STATE_EXPANDABLE)) if s.contains(t)}
+
+    def liittymat(a):
+        return set(a.get_interfaces())
+
+    def teksti(a):
+        try:
+            t = a.queryText()
+        except NotImplementedError:
+            return None
+        return t.getText(0, t.characterCount)
+
+    # The controls, in tab order: accessible name, role, states it must have, states it must
+    # not have, its text (None: not checked).
+    MUOKATTAVA = ({"editable", "focusable"}, {"read only"})
+    PAINIKE = ({"focusable"}, {"editable"})
+    LISTA = ({"focusable", "expandable"}, {"editable"})
+    odotetut = [
+        ("Lähtöpaikan latitudi, asteet", "text", *MUOKATTAVA, "00"),
+        ("Lähtöpaikan latitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        ("Lähtöpaikan latitudi, pohjoinen tai eteläinen", "combo box", *LISTA, None),
+        ("Lähtöpaikan longitudi, asteet", "text", *MUOKATTAVA, "000"),
+        ("Lähtöpaikan longitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        ("Lähtöpaikan longitudi, itäinen tai läntinen", "combo box", *LISTA, None),
+        ("Hyväksy lähtöpaikka", "push button", *PAINIKE, None),
+        ("Etapin aika", "text", *MUOKATTAVA, None),
+        ("Etapin matka, meripeninkulmat", "text", *MUOKATTAVA, "00,0"),
+        ("Nopeus, solmut", "label", {"read only", "focusable"}, {"editable"}, "0,0"),
+        ("Kompassisuunta", "text", *MUOKATTAVA, None),
+        ("Eksymä", "text", *MUOKATTAVA, None),
+        ("Eranto", "text", *MUOKATTAVA, None),
+        ("Sorto", "text", *MUOKATTAVA, None),
+        ("Virran suunta", "text", *MUOKATTAVA, None),
+        ("Virran nopeus, solmut", "text", *MUOKATTAVA, "0,0"),
+        ("Hyväksy etappi", "push button", *PAINIKE, None),
+        ("Laske", "push button", *PAINIKE, None),
+        ("Peru", "push button", *PAINIKE, None),
+        ("Sulje", "push button", *PAINIKE, None),
+        ("Lopeta", "push button", *PAINIKE, None),
+        ("Etappitaulukko", "table", {"focusable"}, {"editable"}, None),
+    ]
+
+    loydetyt = ohjaimet()
+    for nimi, lista in loydetyt.items():
+        tarkista(nimi.strip() != "", "a focusable control without a name (%s)"
+                 % ", ".join(a.getRoleName() for a in lista))
+        tarkista(len(lista) == 1, "%d controls named %r" % (len(lista), nimi))
+    tunnetut = {o[0] for o in odotetut}
+    tarkista(set(loydetyt) == tunnetut,
+             "focusable controls differ: unexpected %s, missing %s"
+             % (sorted(set(loydetyt) - tunnetut), sorted(tunnetut - set(loydetyt))))
+
+    def ohjain(nimi):
+        lista = ohjaimet().get(nimi)
+        return lista[0] if lista else None
+
+    for nimi, rooli, pitaa, eisaa, arvo in odotetut:
+        a = ohjain(nimi)
+        if a is None:
+            virheet.append("%r is not on the bus" % nimi)
+            continue
+        tarkista(a.getRoleName() == rooli, "%r has role %r, expected %r"
+                 % (nimi, a.getRoleName(), rooli))
+        t = tilat(a)
+        tarkista(pitaa <= t, "%r lacks states %s" % (nimi, sorted(pitaa - t)))
+        tarkista(not (eisaa & t), "%r has states %s" % (nimi, sorted(eisaa & t)))
+        # A description is given only where it says more than the name.
+        tarkista(a.description != a.name,
+                 "%r has a description equal to its name, spoken twice" % nimi)
+        if arvo is not None:
+            tarkista(teksti(a) == arvo, "%r reads %r, expected %r" % (nimi, teksti(a), arvo))
+
+    # The speed field: read-only text without the editable-text interface.
+    nopeus = ohjain("Nopeus, solmut")
+    if nopeus is not None:
+        i = liittymat(nopeus)
+        tarkista("EditableText" not in i, "the speed field offers the editable-text interface")
+        tarkista("Text" in i, "the speed field's text cannot be read")
+    for nimi, rooli, *_ in odotetut:
+        a = ohjain(nimi)
+        if a is not None and rooli == "text":
+            tarkista("EditableText" in liittymat(a), "%r is not editable text" % nimi)
+
+    # The leg table: its column headings and row headers (the row numbers of the N:o column).
+    sarakkeet = ["aika", "matka", "KS", "eks.", "eranto", "sorto", "TS", "VS", "VN", "VM",
+                 "Latitudi", "Longitudi", "N:o", "SPS", "MPS", "NPS"]
+    taulukko = ohjain("Etappitaulukko")
+    if taulukko is not None:
+        tt = taulukko.queryTable()
+        otsikot = [tt.getColumnDescription(c) for c in range(tt.nColumns)]
+        tarkista(otsikot == sarakkeet, "the table's column headers are %r" % otsikot)
+        rivit = [tt.getRowDescription(r) for r in range(tt.nRows)]
+        tarkista(rivit == [str(r) for r in range(tt.nRows)],
+                 "the table's row headers are %r, the N:o column counts from 0" % rivit)
+
+    # The hemisphere lists keep their names after a pick; the pick is their value.
+    def xdotool(*args):
+        subprocess.run(["xdotool", *args], check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def aktivoi():
+        win = odota(lambda: subprocess.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^Ruvelo$"], capture_output=True,
+            text=True, timeout=10).stdout.split(), "the main window on X")[0]
+        xdotool("windowactivate", "--sync", win)
+        return win
+
+    # Announcements: a notification appearing with its sentence as its name, as screen readers
+    # hear them.
+    from gi.repository import GLib  # noqa: E402
+    ilmoitukset = []
+
+    def kuule(e):
+        try:
+            if e.detail1 == 1 and e.source.getRoleName() == "notification":
+                ilmoitukset.append(e.source.name)
+        except Exception:
+            pass
+
+    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
+
+    def kuultu(alku, aika=10.0):
+        loppu = time.monotonic() + aika
+        while time.monotonic() < loppu:
+            while GLib.MainContext.default().iteration(False):
+                pass
+            if any(i.startswith(alku) for i in ilmoitukset):
+                return True
+            time.sleep(0.05)
+        return False
+
+    aktivoi()
+    LATI = "Lähtöpaikan latitudi, pohjoinen tai eteläinen"
+    LONGI = "Lähtöpaikan longitudi, itäinen tai läntinen"
+
+    def kohdistettu(nimi):
+        a = ohjain(nimi)
+        return a is not None and a.getState().contains(pyatspi.STATE_FOCUSED)
+
+    def valinta_tehty(nimi, kirjain):
+        """The list named `nimi` still carries that name and shows `kirjain`."""
+        lista = [a for a in kaikki(paa) if a.getRoleName() == "combo box"]
+        nimet = [a.name for a in lista]
+        return nimi in nimet and any(teksti(a) == kirjain for a in lista if a.name == nimi)
+
+    def lista_tila(nimi):
+        return [(a.name, teksti(a)) for a in kaikki(paa) if a.getRoleName() == "combo box"]
+
+    # By key: from the first field, where the focus is when the window opens, Tab twice to
+    # the latitude list, and S typed.
+    lati = ohjain(LATI)
+    if lati is None:
+        virheet.append("the latitude list is not on the bus")
+    else:
+        try:
+            odota(lambda: kohdistettu("Lähtöpaikan latitudi, asteet"),
+                  "the focus on the first field", aika=10)
+            xdotool("key", "--delay", "100", "Tab", "Tab")
+            odota(lambda: kohdistettu(LATI), "the focus on the latitude list", aika=10)
+            xdotool("type", "--delay", "50", "S")
+            loppu = time.monotonic() + 10
+            while time.monotonic() < loppu and not valinta_tehty(LATI, "S"):
+                time.sleep(0.2)
+            tarkista(valinta_tehty(LATI, "S"),
+                     "after S the lists read %r" % lista_tila(LATI))
+        except SystemExit:
+            virheet.append("the latitude list did not take the focus")
+
+    # By mouse: the longitude list opened with a click, W clicked in its drop-down.
+    longi = ohjain(LONGI)
+    if longi is None:
+        virheet.append("the longitude list is not on the bus")
+    else:
+        x, y, w, h = longi.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+        xdotool("click", "1")
+
+        def kohta_w():
+            for a in kaikki(paa):
+                if a.getRoleName() == "list item" and a.name == "W" and \
+                        a.getState().contains(pyatspi.STATE_SHOWING):
+                    return a
+            return None
+
+        time.sleep(0.5)
+        kohta = None
+        loppu = time.monotonic() + 10
+        while time.monotonic() < loppu and kohta is None:
+            kohta = kohta_w()
+            time.sleep(0.2)
+        if kohta is None:
+            virheet.append("the longitude list's drop-down did not show W")
+        else:
+            kx, ky, kw, kh = kohta.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            xdotool("mousemove", "--sync", str(kx + kw // 2), str(ky + kh // 2))
+            xdotool("click", "1")
+            loppu = time.monotonic() + 10
+            while time.monotonic() < loppu and not valinta_tehty(LONGI, "W"):
+                time.sleep(0.2)
+            tarkista(valinta_tehty(LONGI, "W"),
+                     "after clicking W the lists read %r" % lista_tila(LONGI))
+    # The names once more, after both picks.
+    jalkeen = ohjaimet()
+    for nimi in (LATI, LONGI):
+        tarkista(nimi in jalkeen, "after the picks no control is named %r" % nimi)
+
+    # Enter accepts the departure (the default button), which is announced, the window
+    # showing nothing new but the table's first row.
+    xdotool("key", "Return")
+    tarkista(kuultu("Lähtöpaikka hyväksytty: "),
+             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+
+    if virheet:
+        print("saavutettavuus_vaylalla: FAILED", file=sys.stderr)
+        for v in virheet:
+            print("  " + v, file=sys.stderr)
+        loki.flush()
+        with open(os.path.join(tyo, "ruvelo.log")) as f:
+            sisalto = f.read().strip()
+        if sisalto:
+            print("the program's output:\n" + sisalto, file=sys.stderr)
+        sys.exit(1)
+    print("saavutettavuus_vaylalla: every check holds")
+finally:
+    siivoa()
