@@ -6,7 +6,10 @@
 // - a command either completes or fails with a nav::Exception, nothing else;
 // - the table has at least one row;
 // - every value the sheet keeps (working values, the route store) is finite, and no text
-//   it wrote shows an infinity or a NaN.
+//   it wrote shows an infinity or a NaN;
+// - after a command that changes the route, its plot (framed on the route, then zoomed and
+//   moved by the step's number, so that the input's meaning stays that of the commands)
+//   draws only finite coordinates near the frame.
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -14,6 +17,8 @@
 
 #include "fuzz/fuzzing.h"
 #include "nav/nav.h"
+#include "plot/piirros.h"
+#include "plot/reitti.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
 #include "sheet/testing/arvot.h"
@@ -72,6 +77,26 @@ void CheckState(const sheet::MemoryView& v, const Laskenta& s) {
   CheckText(v.text(Field::Nopeusruutu), "the speed field");
 }
 
+bool MuuttaaReittia(void (Laskenta::*c)()) {
+  return c == &Laskenta::OklahtoClick || c == &Laskenta::LaskenappiClick ||
+         c == &Laskenta::PerunappiClick || c == &Laskenta::LopetanappiClick;
+}
+
+void CheckPlot(const Laskenta& s, int step) {
+  plot::Reitti r;
+  r.lue(s);
+  plot::Kehys k(640, 480);
+  k.sovita(r.alue());
+  Require(plot::Rajoissa(plot::Piirra(r, k, 1), k), "the framed plot stays finite and near");
+  const double zoom = std::ldexp(1.0, (step * 7) % 41 - 20);
+  k.zoomaa(zoom, {static_cast<double>((step * 37) % 640), static_cast<double>((step * 53) % 480)});
+  k.siirra(static_cast<double>((step * 11) % 300 - 150),
+           static_cast<double>((step * 13) % 300 - 150));
+  Require(plot::Rajoissa(plot::Piirra(r, k, step % 8 - 1), k),
+          "the moved plot stays finite and near");
+  Require(r.osuma(k, {320, 240}) >= -1, "hit testing answers");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -100,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(false, std::string("a failure other than nav::Exception: ") + e.what());
     }
     CheckState(v, s);
+    if (MuuttaaReittia(kCommands[c])) CheckPlot(s, step);
   }
   return 0;
 }

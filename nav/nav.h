@@ -6,4 +6,5 @@
 #include "nav/notation.h"
 #include "nav/numtext.h"
 #include "nav/real.h"
+#include "nav/pallo.h"
 #include "nav/sailing.h"

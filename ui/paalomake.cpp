@@ -25,6 +25,7 @@
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
+#include "ui/reittikuva.h"
 #include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
 #include "ui/tiedostokomennot.h"
@@ -368,8 +369,16 @@ void Paalomake::rakenna() {
   // Every command of the sheet runs through the file commands' recorder.
   tiedostot_ = new Tiedostokomennot(this, *laskenta_, *nakyma_, *ohjain_);
   tiedostot_->lisaaValikkoon(ohjelma, tulosta);
+<<<<<<< HEAD
   havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
   havainto_->lisaaValikkoon(ohjelma);
+=======
+  // The route plot, below the file commands.
+  ohjelma->addSeparator();
+  QAction* reittikuva1 = ohjelma->addAction(QStringLiteral("&Reittikuva"));
+  reittikuva1->setObjectName(QStringLiteral("Reittikuva1"));
+  reittikuva1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+>>>>>>> main
   Tiedostokomennot* t = tiedostot_;
 
   // Event wiring.
@@ -438,6 +447,9 @@ void Paalomake::rakenna() {
   connect(tiedot1, &QAction::triggered, this, [this] {
     ohjain_->run(H{QStringLiteral("Tiedot1Click"), [this] { Tiedot1Click(); }});
   });
+  connect(reittikuva1, &QAction::triggered, this, [this] {
+    ohjain_->run(H{QStringLiteral("Reittikuva1Click"), [this] { Reittikuva1Click(); }});
+  });
 
   // Size and place: the client area below the menu is laid out for 681 × 335; the outer
   // size, 689 × 381, is centred on the screen.
@@ -493,4 +505,18 @@ void Paalomake::Ohjeet1Click() {
 
 void Paalomake::Tiedot1Click() {
   if (about_) about_->exec();
+}
+
+void Paalomake::Reittikuva1Click() {
+  // Made at the first opening, so that starting the program does not pay for it.
+  if (!reittikuva_) {
+    reittikuva_ = new Reittikuva(*laskenta_, ohjaimet_.taulukko,
+                                 findChild<QAbstractItemView*>(QStringLiteral("StringGrid1")),
+                                 tiedostot_, *ohjain_, this);
+  }
+  reittikuva_->avaa();
+}
+
+Reittikuva* Paalomake::reittikuva() const {
+  return reittikuva_;
 }

@@ -17,6 +17,7 @@ class AboutBox;
 class Havaintokomento;
 class Ilmoittaja;
 class Ohjelomake;
+class Reittikuva;
 class Tiedostokomennot;
 class QCloseEvent;
 
@@ -37,6 +38,8 @@ class Paalomake : public QMainWindow {
   // The file commands of the "Ohjelma" menu, and the recorder the sheet's commands run
   // through.
   Tiedostokomennot& tiedostot() { return *tiedostot_; }
+  // The route plot window, once opened from the menu (else nullptr).
+  Reittikuva* reittikuva() const;
   // The scale of the layout: the form font's height over 13 pixels.
   double skaala() const { return skaala_; }
   // What screen readers were last told after a command (nothing of it is shown).
@@ -58,12 +61,14 @@ class Paalomake : public QMainWindow {
   void Tulostalaskenta1Click();
   void Ohjeet1Click();
   void Tiedot1Click();
+  void Reittikuva1Click();
 
   double skaala_ = 1.0;
   bool aktivoitu_ = false;
   QWidget* ensimmainen_ = nullptr;  // Lahtolatias, which has the focus first
   QPointer<AboutBox> about_;
   QPointer<Ohjelomake> ohjeet_;
+  QPointer<Reittikuva> reittikuva_;
   IkkunaNakyma::Ohjaimet ohjaimet_;
   std::unique_ptr<IkkunaNakyma> nakyma_;
   std::unique_ptr<sheet::Laskenta> laskenta_;

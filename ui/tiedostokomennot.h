@@ -74,6 +74,10 @@ class Tiedostokomennot : public QObject {
   // After every command of the sheet and every opened calculation: the calculation may have
   // changed, and with it what other commands can do.
   void tilatPaivitetty();
+  // After every command of the sheet, failed ones too, and after opening a file.
+  void laskentaMuuttui();
+  // A calculation was opened from a file.
+  void laskentaAvattu();
 
  private:
   void paivitaTilat();

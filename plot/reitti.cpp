@@ -1,0 +1,203 @@
+#include "plot/reitti.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "nav/nav.h"
+#include "sheet/sheet.h"
+
+namespace plot {
+
+namespace {
+
+// The leg table's columns the plot reads.
+constexpr int kMatka = 1, kTS = 6, kVS = 7, kVM = 9, kNumero = 12, kMPS = 14;
+
+// A cell as the calculation run reads it; nothing for a text that does not read.
+bool Lue(const sheet::View& v, int sarake, int rivi, float& arvo) {
+  try {
+    arvo = nav::Store(nav::TekstiLuku(v.cell(sarake, rivi)));
+    return true;
+  } catch (const nav::Exception&) {
+    return false;
+  }
+}
+
+std::string Mailit(nav::Extended m) {
+  return nav::LukuTeksti(m, 6, 1) + " M";
+}
+
+std::string Kurssi(nav::Extended k) {
+  return nav::LukuTeksti(k, 4, 1) + "\xC2\xB0";
+}
+
+std::string Lati(double lati) {
+  const float f = static_cast<float>(lati);
+  return nav::PaikkaTeksti(f >= 0 ? "N" : "S", f);
+}
+
+std::string Longi(double longi) {
+  const float f = static_cast<float>(Normaali(longi));
+  return nav::PaikkaTeksti(f >= 0 ? "E" : "W", f);
+}
+
+}  // namespace
+
+void Reitti::lue(const sheet::Laskenta& l) {
+  const sheet::View& v = l.view();
+  lahtoOn_ = !v.cell(kNumero, 0).empty();
+  rajattu_ = valmis_ = poikkeaa_ = false;
+  hyvaksytyt_ = std::max(0, v.rowCount() - 1);
+  etapit_.clear();
+  alue_ = Alue{};
+  paaTeksti_.clear();
+  tiedot_.clear();
+  kuvaus_.clear();
+  if (!lahtoOn_) {
+    kuvaus_ = "Lähtöpaikkaa ei ole vielä annettu.";
+    tiedot_.push_back("Lähtöpaikkaa ei ole vielä annettu.");
+    return;
+  }
+
+  // The calculated rows come first; a row accepted after the last calculation has no
+  // position yet and is not drawn.
+  int laskettu = 0;
+  while (laskettu < hyvaksytyt_ && !v.cell(kNumero, laskettu + 1).empty()) ++laskettu;
+  if (etapit_.capacity() > 2 * static_cast<std::size_t>(laskettu) + 64) {
+    std::vector<Etappi>().swap(etapit_);
+  }
+  etapit_.reserve(static_cast<std::size_t>(laskettu));
+
+  const float lati0 = l.PisteLati(0), longi0 = l.PisteLongi(0);
+  lahto_ = Projisoi(lati0, Normaali(longi0));
+  rajattu_ = RajanYli(lati0);
+  alue_.lisaa(lahto_);
+  double latiMin = lati0, latiMax = lati0, longiMin = Normaali(longi0), longiMax = longiMin;
+  double edellinen = longiMin;  // the continuous longitude of the previous point
+  nav::Extended vedessa = 0, pohjalla = 0;
+
+  for (int i = 1; i <= laskettu; ++i) {
+    Etappi e;
+    const float lati = l.PisteLati(i), longi = l.PisteLongi(i);
+    float matka = 0, ts = 0, vs = 0, vm = 0, mps = 0;
+    const bool luettu =
+        Lue(v, kMatka, i, matka) && Lue(v, kTS, i, ts) && Lue(v, kVS, i, vs) && Lue(v, kVM, i, vm);
+    if (Lue(v, kMPS, i, mps)) pohjalla += mps;
+    if (luettu) vedessa += matka;
+
+    // The dead-reckoning mark: the leg step from the leg's start without the current.
+    nav::Etappi s;
+    s.PaikkaLati = s.EdellinenLati = l.PisteLati(i - 1);
+    s.PaikkaLongi = l.PisteLongi(i - 1);
+    bool merkki = luettu;
+    if (merkki) {
+      try {
+        s.TSRad = nav::Store(nav::Divide(ts, nav::kDegreeDivisor));
+        s.Matka = matka;
+        s.VSRad = nav::Store(nav::Divide(vs, nav::kDegreeDivisor));
+        s.VM = 0;
+        nav::EtappiLasku(s);
+      } catch (const nav::Exception&) {
+        merkki = false;
+      }
+    }
+    const double drLongi = Jatka(s.PaikkaLongi, edellinen);
+    const double epLongi = Jatka(longi, edellinen);
+    e.ep = Projisoi(lati, epLongi);
+    if (merkki) {
+      e.dr = Projisoi(s.PaikkaLati, drLongi);
+      if (vm != 0) e.liput |= kVirta;
+      alue_.lisaa(e.dr);
+      rajattu_ = rajattu_ || RajanYli(s.PaikkaLati);
+    } else {
+      e.dr = e.ep;
+      e.liput |= kEiMerkki;
+    }
+    alue_.lisaa(e.ep);
+    rajattu_ = rajattu_ || RajanYli(lati) || !std::isfinite(lati);
+    latiMin = std::min<double>(latiMin, lati);
+    latiMax = std::max<double>(latiMax, lati);
+    longiMin = std::min(longiMin, epLongi);
+    longiMax = std::max(longiMax, epLongi);
+    edellinen = epLongi;
+    etapit_.push_back(e);
+  }
+
+  // The overall course line after finishing: finishing enables printing, and every
+  // command that changes the route disables it again.
+  const int rivi = l.Rivi();
+  if (v.isEnabled(sheet::Command::Tulostalaskenta1) && rivi >= 0 && rivi <= laskettu) {
+    valmis_ = true;
+    const float lati1 = l.PisteLati(rivi), longi1 = l.PisteLongi(rivi);
+    loppu_ = Projisoi(lati1, Jatka(longi1, Normaali(longi0)));
+    // The figures as the status line shows them, from its own text.
+    const std::string tila = v.statusText();
+    const std::size_t alku = tila.find("Pääsuunta = ");
+    if (alku != std::string::npos) {
+      paaTeksti_ = tila.substr(alku);
+    } else {
+      paaTeksti_ = "Pääsuunta = " + nav::SuuntaTeksti(l.Paasuunta()) +
+                   " Päämatka = " + nav::MatkaTeksti(l.Poikkeama(), l.LatiEro()) + " M";
+    }
+  }
+
+  const int n = static_cast<int>(etapit_.size());
+  tiedot_.push_back("Etappeja: " + nav::IntTeksti(hyvaksytyt_) +
+                    (laskettu < hyvaksytyt_
+                         ? " (laskematta " + nav::IntTeksti(hyvaksytyt_ - laskettu) +
+                               ": ne piirretään, kun reitti lasketaan)"
+                         : ""));
+  tiedot_.push_back("Matka vedessä: " + Mailit(vedessa));
+  tiedot_.push_back("Matka pohjan yli: " + Mailit(pohjalla));
+  const std::string leveys = Lati(latiMin) + " \xE2\x80\x93 " + Lati(latiMax);
+  const std::string pituus = Longi(longiMin) + " \xE2\x80\x93 " + Longi(longiMax);
+  tiedot_.push_back("Leveys: " + leveys);
+  tiedot_.push_back("Pituus: " + pituus);
+  if (valmis_) {
+    const float lati1 = l.PisteLati(rivi), longi1 = l.PisteLongi(rivi);
+    const nav::SuuntaMatka lokso = nav::Loksodromi(lati0, longi0, lati1, longi1);
+    const nav::SuuntaMatka iso = nav::Isoympyra(lati0, longi0, lati1, longi1);
+    tiedot_.push_back("Keskileveyden menetelmällä (kuten tilarivillä): " + paaTeksti_);
+    tiedot_.push_back("Tarkka loksodromi: suunta " + Kurssi(lokso.suunta) + ", matka " +
+                      Mailit(lokso.matka));
+    tiedot_.push_back("Isoympyrä: alkusuunta " + Kurssi(iso.suunta) + ", matka " +
+                      Mailit(iso.matka));
+    nav::Extended ds = std::fmod(std::fabs(nav::Extended{l.Paasuunta()} - lokso.suunta), 360);
+    if (ds > 180) ds = 360 - ds;
+    const nav::Extended dm =
+        std::fabs(nav::PistevaliMatka(l.Poikkeama(), l.LatiEro()) - lokso.matka);
+    poikkeaa_ = !(ds <= 0.1L) || !(dm <= 0.1L);
+    if (poikkeaa_) {
+      tiedot_.push_back(
+          "Huomaa: taulukon pääsuunta ja päämatka on laskettu keskileveyden menetelmällä, ja ne "
+          "poikkeavat tarkasta loksodromista yli 0,1 M tai 0,1\xC2\xB0.");
+    }
+  }
+  if (rajattu_) {
+    tiedot_.push_back(
+        "Napojen läheltä kuva on rajattu leveydelle 85\xC2\xB0: "
+        "sitä kauempana olevat paikat piirretään rajalle.");
+  }
+  kuvaus_ = "Merkatorin kortti: " + nav::IntTeksti(n) +
+            (n == 1 ? " laskettu etappi" : " laskettua etappia") + ", leveys " + leveys +
+            ", pituus " + pituus + ".";
+}
+
+int Reitti::osuma(const Kehys& k, Piste px, double sade) const {
+  if (!lahtoOn_) return -1;
+  int paras = -1;
+  double paras2 = sade * sade;
+  const int n = static_cast<int>(etapit_.size());
+  for (int r = 0; r <= n; ++r) {
+    const Piste p = k.kuvaan(piste(r));
+    const double dx = p.x - px.x, dy = p.y - px.y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 <= paras2) {  // a later row at the same place wins: the route's end is on top
+      paras2 = d2;
+      paras = r;
+    }
+  }
+  return paras;
+}
+
+}  // namespace plot

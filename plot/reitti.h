@@ -1,0 +1,80 @@
+// The route as the plot draws it, read from the calculation sheet: the departure, every
+// calculated leg's estimated position exactly as the table holds it, the dead-reckoning
+// mark worked out with the navigation library's own leg step, and the figures of the
+// information panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "plot/merkatori.h"
+
+namespace sheet {
+class Laskenta;
+}
+
+namespace plot {
+
+// One calculated leg on the sheet (row number = index + 1). Its start is the previous
+// leg's estimated position, or the departure.
+struct Etappi {
+  Piste ep;  // the estimated position: the table's position, the leg's end
+  Piste dr;  // the dead-reckoning mark: the water track's end, before the current
+  std::uint8_t liput = 0;
+  // Where the observed position of a leg (a fix) would be kept when the sheet holds one.
+};
+
+enum Lippu : std::uint8_t {
+  kVirta = 1,    // the leg has a current: a vector from the mark to the position
+  kEiMerkki = 2  // the leg step could not be worked out for the mark: no water track
+};
+
+class Reitti {
+ public:
+  // Reads everything again from the sheet and its table.
+  void lue(const sheet::Laskenta& laskenta);
+
+  bool lahtoOn() const { return lahtoOn_; }  // a departure has been accepted
+  Piste lahto() const { return lahto_; }
+  const std::vector<Etappi>& etapit() const { return etapit_; }
+  // The point of row `rivi` (0 the departure); rivi within 0..etapit().size().
+  Piste piste(int rivi) const { return rivi == 0 ? lahto_ : etapit_[rivi - 1].ep; }
+  int hyvaksytyt() const { return hyvaksytyt_; }  // leg rows of the table
+  int laskematta() const { return hyvaksytyt_ - static_cast<int>(etapit_.size()); }
+  // Every point drawn (departure, positions and marks).
+  const Alue& alue() const { return alue_; }
+  // A position lies beyond the projection's limit and is drawn on it.
+  bool rajattu() const { return rajattu_; }
+
+  // After finishing: the overall course line, from the departure to the last position the
+  // shorter way, and its label as the status line writes the figures.
+  bool valmis() const { return valmis_; }
+  Piste loppu() const { return loppu_; }
+  const std::string& paaTeksti() const { return paaTeksti_; }
+
+  // The information panel's lines, and the plot's accessible description.
+  const std::vector<std::string>& tiedot() const { return tiedot_; }
+  const std::string& kuvaus() const { return kuvaus_; }
+  // After finishing: the table's figures differ from the exact rhumb line by more than
+  // 0.1 M or 0.1°.
+  bool poikkeaa() const { return poikkeaa_; }
+
+  // The row whose point (departure or position) lies nearest the pixel `px` within
+  // `sade` pixels, or -1.
+  int osuma(const class Kehys& k, Piste px, double sade = 8) const;
+
+  // Bytes the route's storage takes.
+  std::size_t tavut() const { return sizeof(*this) + etapit_.capacity() * sizeof(Etappi); }
+
+ private:
+  bool lahtoOn_ = false, rajattu_ = false, valmis_ = false, poikkeaa_ = false;
+  Piste lahto_{}, loppu_{};
+  int hyvaksytyt_ = 0;
+  std::vector<Etappi> etapit_;
+  Alue alue_;
+  std::string paaTeksti_, kuvaus_;
+  std::vector<std::string> tiedot_;
+};
+
+}  // namespace plot

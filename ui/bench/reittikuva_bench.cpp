@@ -1,0 +1,184 @@
+// The route plot on long routes, on the offscreen platform: reading the route again after a
+// calculation and drawing it the first time, one frame of panning and one of zooming (each
+// the frame's drawing list and its painting into an image of the window's size), framed on
+// the whole route and zoomed in on a part of it; and the plot's memory per leg.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "nav/nav.h"
+#include "sheet/sheet.h"
+#include "ui/maskedit.h"
+#include "ui/paalomake.h"
+#include "ui/reittikuva.h"
+
+namespace {
+
+constexpr int kLeveys = 1000, kKorkeus = 700;
+
+void Asetus(Paalomake& w, const char* nimi, const char* teksti) {
+  w.findChild<MaskEdit*>(QString::fromLatin1(nimi))->setMaskText(QString::fromUtf8(teksti));
+}
+
+QAbstractButton* Nappi(Paalomake& w, const char* nimi) {
+  return w.findChild<QAbstractButton*>(QString::fromLatin1(nimi));
+}
+
+// A main window with `legs` calculated legs (four courses in turn, a current of 0.5 knots
+// from 135°) and its route plot open.
+struct Ikkuna {
+  std::unique_ptr<Paalomake> w;
+  Reittikuva* r = nullptr;
+  explicit Ikkuna(int64_t legs) {
+    w = std::make_unique<Paalomake>();
+    w->ohjain().setErrorBox(
+        [](const QString&, const QString& text) { qFatal("error box: %s", qPrintable(text)); });
+    w->show();
+    Asetus(*w, "Lahtolatias", "59");
+    Asetus(*w, "Lahtolatimin", "30,0");
+    Asetus(*w, "Lahtolonas", "020");
+    Asetus(*w, "Lahtolonmin", "15,0");
+    sheet::Laskenta& s = w->laskenta();
+    Dispatcher& d = w->ohjain();
+    d.click(Nappi(*w, "Oklahto"));
+    Asetus(*w, "Virsuruutu", "135");
+    s.VirsuruutuExit();
+    Asetus(*w, "Virnoruutu", "0,5");
+    s.VirnoruutuExit();
+    Asetus(*w, "Aikaruutu", "0045");
+    Asetus(*w, "Matkaruutu", "06,5");
+    const char* courses[] = {"045", "120", "200", "300"};
+    QAbstractButton* ok = Nappi(*w, "Okarvotnappi");
+    for (int64_t i = 0; i < legs; ++i) {
+      Asetus(*w, "Kompassiruutu", courses[i % 4]);
+      d.click(ok);
+    }
+    d.click(Nappi(*w, "Laskenappi"));
+    w->findChild<QAction*>(QStringLiteral("Reittikuva1"))->trigger();
+    r = w->reittikuva();
+    r->pohja()->resize(kLeveys, kKorkeus);
+    QApplication::processEvents();
+    r->pohja()->sovita();
+  }
+};
+
+// One frame as the window paints it.
+void Ruutu(Reittipohja& p, QImage& kuva) {
+  const plot::Piirros d = p.piirros();
+  QPainter maalari(&kuva);
+  PiirraReittikuva(maalari, d, kLeveys, kKorkeus);
+  benchmark::DoNotOptimize(kuva.constBits());
+}
+
+QImage Kuva() {
+  return QImage(kLeveys, kKorkeus, QImage::Format_ARGB32_Premultiplied);
+}
+
+// Reading the route from the sheet and its table, and the first frame.
+void BM_PaivitysLaskennanJalkeen(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  QImage kuva = Kuva();
+  for (auto _ : state) {
+    ik.r->pohja()->vanhentunut();
+    ik.r->pohja()->reitti();
+    Ruutu(*ik.r->pohja(), kuva);
+  }
+}
+
+// Zoomed in by `range(1)` steps of 1.25 from the whole route.
+void Zoomaa(Reittipohja& p, int64_t askeleet) {
+  p.sovita();
+  for (int64_t i = 0; i < askeleet; ++i) p.zoomaa(1.25);
+}
+
+void BM_SiirtoRuutu(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  Zoomaa(p, state.range(1));
+  QImage kuva = Kuva();
+  int suunta = 1;
+  for (auto _ : state) {
+    p.siirra(5 * suunta, 3 * suunta);
+    suunta = -suunta;
+    Ruutu(p, kuva);
+  }
+  // What one frame draws.
+  const plot::Piirros d = p.piirros();
+  state.counters["jalki"] = static_cast<double>(d.maajalki.size());
+  state.counters["rakenteet"] = static_cast<double>(d.vesi.size());
+  state.counters["paikat"] = static_cast<double>(d.paikat.size());
+}
+
+// The frame's drawing list alone, without painting.
+void BM_PiirrosLista(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  Zoomaa(p, state.range(1));
+  for (auto _ : state) {
+    p.siirra(1, 1);
+    benchmark::DoNotOptimize(p.piirros());
+  }
+}
+
+void BM_ZoomausRuutu(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  Zoomaa(p, state.range(1));
+  QImage kuva = Kuva();
+  bool sisaan = true;
+  for (auto _ : state) {
+    p.zoomaa(sisaan ? 1.25 : 0.8, QPointF(kLeveys * 0.4, kKorkeus * 0.6));
+    sisaan = !sisaan;
+    Ruutu(p, kuva);
+  }
+}
+
+// The route's storage and the largest drawing list (the whole route framed), per leg.
+void BM_Muisti(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  p.sovita();
+  double reitti = 0, piirros = 0;
+  for (auto _ : state) {
+    reitti = static_cast<double>(p.reitti().tavut());
+    const plot::Piirros d = p.piirros();
+    piirros = static_cast<double>(
+        d.maajalki.capacity() * sizeof(plot::Piste) + d.osat.capacity() * sizeof(std::size_t) +
+        (d.vesi.capacity() + d.virta.capacity()) * sizeof(plot::Jana) +
+        (d.merkit.capacity() + d.paikat.capacity()) * sizeof(plot::Piste) +
+        d.nimiot.capacity() * sizeof(plot::Nimio));
+  }
+  const double n = static_cast<double>(state.range(0));
+  state.counters["reitti_tavua_etappi"] = reitti / n;
+  state.counters["piirros_tavua_etappi"] = piirros / n;
+}
+
+BENCHMARK(BM_PaivitysLaskennanJalkeen)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SiirtoRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PiirrosLista)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomausRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Muisti)->Arg(10000)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  nav::SetDecimalSeparator(',');
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+    if (type == QtFatalMsg || type == QtCriticalMsg) fprintf(stderr, "%s\n", qPrintable(msg));
+  });
+  int qtArgc = 1;
+  QApplication app(qtArgc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,118 @@
+// The route plot window ("Reittikuva"): the dead reckoning drawn on a Mercator plotting
+// sheet, kept up to date with the calculation sheet after every command. The geometry is
+// the plot library's (plot/); this file only paints it and handles the mouse and keys.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "plot/merkatori.h"
+#include "plot/piirros.h"
+#include "plot/reitti.h"
+#include "ui/tiedostokomennot.h"
+
+namespace sheet {
+class Laskenta;
+}
+
+class Dispatcher;
+class EtappiMalli;
+class QAbstractItemView;
+class QLabel;
+class QPainter;
+class QPushButton;
+
+// Paints a frame's drawing list; the same code draws the window and the saved images.
+// `kuvaus` notes lines (the info panel's clamp note) written in the frame's top corner.
+void PiirraReittikuva(QPainter& p, const plot::Piirros& piirros, double leveys, double korkeus,
+                      const QString& huomautus = {});
+
+// The plotting sheet itself.
+class Reittipohja : public QWidget {
+  Q_OBJECT
+
+ public:
+  Reittipohja(const sheet::Laskenta& laskenta, QWidget* parent = nullptr);
+
+  // The route read again from the sheet (at once, when the drawing is next needed).
+  void vanhentunut();
+  const plot::Reitti& reitti();
+  const plot::Kehys& kehys() const { return kehys_; }
+  // The drawing list of the frame as it is painted now.
+  plot::Piirros piirros();
+
+  void sovita();
+  void zoomaa(double kerroin);
+  void zoomaa(double kerroin, QPointF kohta);
+  void siirra(double dx, double dy);
+  void korosta(int rivi);
+  int korostettu() const { return korostettu_; }
+  // The text the tooltip shows for the point at `kohta`, or an empty text.
+  QString vihje(QPointF kohta);
+
+  // Draws the frame into a file: PNG, SVG or PDF by the suffix. Written atomically and
+  // checked; throws sheet::TiedostoVirhe.
+  void tallenna(const QString& polku);
+
+ signals:
+  // A position was clicked: its row (0 the departure).
+  void riviValittu(int rivi);
+  void reittiPaivitetty();
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool event(QEvent* e) override;
+
+ private:
+  void paivita();
+  QString huomautus();
+
+  const sheet::Laskenta& laskenta_;
+  plot::Reitti reitti_;
+  plot::Kehys kehys_;
+  bool vanha_ = true;
+  bool sovitettu_ = false;  // framed since the departure was accepted
+  int korostettu_ = -1;
+  QPointF painettu_, edellinen_;
+  bool vedetaan_ = false, painettuna_ = false;
+};
+
+class Reittikuva : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Follows `laskenta` through its table's model and the file commands' notices; a click
+  // on a position selects its row in `taulukko`, whose current row is highlighted.
+  // Failures (of saving an image) are shown through `ohjain`.
+  Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli, QAbstractItemView* taulukko,
+             Tiedostokomennot* tiedostot, Dispatcher& ohjain, QWidget* parent = nullptr);
+
+  Reittipohja* pohja() const { return pohja_; }
+  QLabel* tiedot() const { return tiedot_; }
+
+  // Opens the window: the first time framed on the route and without taking the focus
+  // from the main window; when it is already open, it is raised and activated.
+  void avaa();
+  // "Tallenna kuva…" through the toolkit's file dialog (or the chooser given here).
+  void tallennaKuva();
+  void setValitsin(Tiedostokomennot::Valitsin v) { valitsin_ = std::move(v); }
+
+ private:
+  void paivitaTiedot();
+  void laskentaMuuttui();
+
+  Reittipohja* pohja_;
+  QLabel* tiedot_;
+  QPointer<QAbstractItemView> taulukko_;
+  Dispatcher& ohjain_;
+  Tiedostokomennot::Valitsin valitsin_;
+  QString kansio_;
+  bool sijoitettu_ = false;  // placed beside the main window at the first opening
+};
