@@ -369,16 +369,13 @@ void Paalomake::rakenna() {
   // Every command of the sheet runs through the file commands' recorder.
   tiedostot_ = new Tiedostokomennot(this, *laskenta_, *nakyma_, *ohjain_);
   tiedostot_->lisaaValikkoon(ohjelma, tulosta);
-<<<<<<< HEAD
-  havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
-  havainto_->lisaaValikkoon(ohjelma);
-=======
   // The route plot, below the file commands.
   ohjelma->addSeparator();
   QAction* reittikuva1 = ohjelma->addAction(QStringLiteral("&Reittikuva"));
   reittikuva1->setObjectName(QStringLiteral("Reittikuva1"));
   reittikuva1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
->>>>>>> main
+  havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
+  havainto_->lisaaValikkoon(ohjelma);
   Tiedostokomennot* t = tiedostot_;
 
   // Event wiring.

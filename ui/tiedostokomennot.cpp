@@ -97,11 +97,8 @@ void Tiedostokomennot::paivitaTilat() {
   if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
   // The calculated rows run from row 1 on: the first tells whether there are any.
   if (gpx_) gpx_->setEnabled(nakyma_.rowCount() > 1 && nakyma_.cell(12, 1) == "1");
-<<<<<<< HEAD
   emit tilatPaivitetty();
-=======
   emit laskentaMuuttui();
->>>>>>> main
 }
 
 QString Tiedostokomennot::Tiedostodialogi(QWidget* parent, const Kysely& k) {
