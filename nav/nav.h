@@ -2,6 +2,7 @@
 #pragma once
 
 #include "nav/errors.h"
+#include "nav/havainto.h"
 #include "nav/notation.h"
 #include "nav/numtext.h"
 #include "nav/real.h"

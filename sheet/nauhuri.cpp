@@ -146,6 +146,7 @@ const std::vector<Kuvaus>& Kuvaukset() {
        {},
        "Lopeta",
        Command::Lopetanappi},
+      {Toiminto::HavaittuPaikka, "HavaittuPaikka", nullptr, {}, "havaittu paikka", {}},
   };
   return k;
 }
@@ -256,16 +257,21 @@ std::vector<Field> LuettavatKentat(Toiminto t) {
 }
 
 void Suorita(Laskenta& laskenta, Toiminto t) {
-  (laskenta.*(KuvausOf(t).komento))();
+  if (const auto komento = KuvausOf(t).komento) (laskenta.*komento)();
 }
 
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)()) {
   for (const Kuvaus& k : Kuvaukset())
-    if (k.komento == komento) return k.toiminto;
+    if (k.komento && k.komento == komento) return k.toiminto;
   return std::nullopt;
 }
 
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma) {
+  if (t == Toiminto::HavaittuPaikka) {
+    for (int r = 1; r < nakyma.rowCount(); ++r)
+      if (nakyma.cell(12, r) == nav::IntTeksti(r)) return std::nullopt;
+    return "komento ”Havaittu paikka” on käytössä vasta, kun paikat on laskettu";
+  }
   const std::optional<Command> painike = KuvausOf(t).painike;
   if (!painike || nakyma.isEnabled(*painike)) return std::nullopt;
   const std::string nimi = std::string("painike ”") + KomennonSelite(*painike) + "”";
@@ -432,6 +438,32 @@ void Nauhuri::Aja(Toiminto t) {
   if (t == Toiminto::OklahtoClick) ++lahtoja_;
 }
 
+void Nauhuri::AjaHavainto(const std::vector<std::string>& tekstit) {
+  if (const auto syy = EiKaytettavissa(Toiminto::HavaittuPaikka, laskenta_.view())) {
+    throw KomentoEiKaytettavissa(
+        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*syy)[0])))) +
+        syy->substr(1));
+  }
+  // The listener hears of it once it has ended, as of any command.
+  struct Kerros {
+    Nauhuri& n;
+    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
+    ~Kerros() {
+      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
+    }
+    Kerros(const Kerros&) = delete;
+    Kerros& operator=(const Kerros&) = delete;
+  } kerros(*this);
+  tapahtumat_.push_back(Tapahtuma{Toiminto::HavaittuPaikka, nav::DecimalSeparator(), tekstit, {}});
+  const std::size_t paikka = tapahtumat_.size() - 1;
+  try {
+    laskenta_.KirjaaHavainto(tekstit);
+  } catch (const std::exception& virhe) {
+    tapahtumat_[paikka].virhe = Epaonnistuminen{VirheenLaji(virhe), virhe.what()};
+    throw;
+  }
+}
+
 void Nauhuri::Aja(void (Laskenta::*komento)()) {
   if (const auto t = ToimintoKomennolle(komento)) {
     Aja(*t);
@@ -531,8 +563,12 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
     const Tapahtuma& e = tallenne.tapahtumat[i];
     const std::string nimi = ToiminnonNimi(e.toiminto);
     const std::string komento = "komento " + Lainaa(ToiminnonSelite(e.toiminto));
+    const bool havainto = e.toiminto == Toiminto::HavaittuPaikka;
     const std::vector<Field> kentat = LuettavatKentat(e.toiminto);
-    if (kentat.size() != e.tekstit.size()) {
+    if (havainto && !HavaintoHyvaksyy(e.tekstit)) {
+      throw TallenneVirhe(rivi(i), "havainnon tekstit eivät ole havaitun paikan muotoa");
+    }
+    if (!havainto && kentat.size() != e.tekstit.size()) {
       throw TallenneVirhe(rivi(i), std::string("komennolle ") + nimi + " kuuluu " +
                                        std::to_string(kentat.size()) + " kenttätekstiä");
     }
@@ -555,7 +591,11 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
     nav::SetDecimalSeparator(e.erotin);
     std::optional<Epaonnistuminen> virhe;
     try {
-      Suorita(kopio.laskenta, e.toiminto);
+      if (havainto) {
+        kopio.laskenta.KirjaaHavainto(e.tekstit);
+      } else {
+        Suorita(kopio.laskenta, e.toiminto);
+      }
     } catch (const std::exception& v) {
       virhe = Epaonnistuminen{VirheenLaji(v), v.what()};
     }

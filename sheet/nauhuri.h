@@ -41,7 +41,12 @@ enum class Toiminto {
   LaskenappiClick,
   PerunappiClick,
   LopetanappiClick,
+  // A fix kept from the fix window (Laskenta::KirjaaHavainto). It reads no field of the
+  // main window: its texts are the fix's own (havainto.h), and it runs only through
+  // Nauhuri::AjaHavainto and Toista.
+  HavaittuPaikka,
 };
+// The commands that read their texts from the main window's fields (all but HavaittuPaikka).
 inline constexpr int kToiminnot = static_cast<int>(Toiminto::LopetanappiClick) + 1;
 
 // The command's name, as the window's handler is named ("OklahtoClick").
@@ -52,7 +57,7 @@ const char* ToiminnonSelite(Toiminto t);
 std::optional<Toiminto> ToimintoNimelta(std::string_view nimi);
 // The fields whose texts the command reads, in the order the record keeps them.
 std::vector<Field> LuettavatKentat(Toiminto t);
-// Runs the command on the sheet.
+// Runs the command on the sheet (not HavaittuPaikka, whose texts are its own).
 void Suorita(Laskenta& laskenta, Toiminto t);
 // The command that the member function is, if it is one of the recorded ones.
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
@@ -62,7 +67,9 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
 // switched-off button takes neither the focus nor a click. The exit check of a field runs
 // whenever the field can hold the focus, which every field of the window always can (none
 // is ever switched off); the accept-departure button and the change of the first field's
-// text are always there. When it is not, the reason in a navigator's words.
+// text are always there. A fix (HavaittuPaikka) is given while the table has a calculated leg
+// row, as its menu command is on only then. When it is not, the reason in a navigator's
+// words.
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma);
 
 // The name of a field as the window's control is named ("Aikaruutu").
@@ -105,8 +112,9 @@ std::optional<std::string> LajiViestista(std::string_view viesti);
 // One command that ran.
 struct Tapahtuma {
   Toiminto toiminto{};
-  char erotin = ',';                     // the decimal separator in effect
-  std::vector<std::string> tekstit;      // texts of LuettavatKentat(toiminto), in order
+  char erotin = ',';  // the decimal separator in effect
+  // Texts of LuettavatKentat(toiminto), in order; for HavaittuPaikka the fix's texts.
+  std::vector<std::string> tekstit;
   std::optional<Epaonnistuminen> virhe;  // the failure, when it failed
   bool operator==(const Tapahtuma&) const = default;
 };
@@ -160,6 +168,8 @@ class Nauhuri {
   // KomentoEiKaytettavissa, so that every record can be replayed.
   void Aja(Toiminto t);
   void Aja(void (Laskenta::*komento)());
+  // Keeps a fix (Laskenta::KirjaaHavainto), recorded with its texts, likewise.
+  void AjaHavainto(const std::vector<std::string>& tekstit);
 
   // The record as it stands, with the results and the texts the fields hold now.
   Tallenne Tallenna() const;

@@ -1,5 +1,6 @@
 #include "sheet/sheet.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace sheet {
@@ -88,6 +89,7 @@ float Laskenta::PisteLongi(int i) const {
 
 void Laskenta::OtaTila(const Laskenta& toinen) {
   a_ = toinen.a_;
+  havainnot_ = toinen.havainnot_;
   pisteLati_ = toinen.pisteLati_;
   pisteLongi_ = toinen.pisteLongi_;
 }
@@ -342,6 +344,8 @@ void Laskenta::LaskenappiClick() {
 
 void Laskenta::PerunappiClick() {
   a_.Rivi = view_.rowCount() - 1;
+  // A fix goes with its row.
+  std::erase_if(havainnot_, [&](const Havainto& h) { return h.Rivi >= a_.Rivi; });
   for (int c = 0; c < kColumns; ++c) view_.setCell(c, a_.Rivi, "");
   view_.setRowCount(view_.rowCount() - 1);
   a_.Rivi = view_.rowCount() - 1;
@@ -360,6 +364,83 @@ void Laskenta::LopetanappiClick() {
                   " Päämatka = " + nav::MatkaTeksti(a_.Pv.Poikkeama, a_.Pv.LatiEro) + " M");
   Kytke(Command::Lopetanappi, false);
   Kytke(Command::Tulostalaskenta1, true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Fixes
+
+std::vector<int> Laskenta::HavaintoRivit() const {
+  std::vector<int> rivit;
+  for (int r = 1; r < view_.rowCount(); ++r)
+    if (view_.cell(kNumero, r) == nav::IntTeksti(r)) rivit.push_back(r);
+  return rivit;
+}
+
+void Laskenta::VaadiLaskettuRivi(int rivi) const {
+  if (rivi < 1 || rivi >= view_.rowCount() || view_.cell(kNumero, rivi) != nav::IntTeksti(rivi)) {
+    throw nav::Exception("Rivillä " + nav::IntTeksti(rivi) + " ei ole laskettua paikkaa.");
+  }
+}
+
+void Laskenta::KirjaaHavainto(const std::vector<std::string>& tekstit) {
+  if (!HavaintoHyvaksyy(tekstit)) throw nav::Exception("Havainnon tekstit eivät kelpaa.");
+  int rivi = 0;  // at most nine digits
+  for (const char c : tekstit[0]) rivi = rivi * 10 + (c - '0');
+  VaadiLaskettuRivi(rivi);
+  Havainto h = HavaintoPaikka(tekstit);
+  h.Rivi = rivi;
+  const auto paikka = std::lower_bound(havainnot_.begin(), havainnot_.end(), rivi,
+                                       [](const Havainto& a, int r) { return a.Rivi < r; });
+  if (paikka != havainnot_.end() && paikka->Rivi == rivi) {
+    *paikka = h;
+  } else {
+    havainnot_.insert(paikka, h);
+  }
+}
+
+Virtalaskelma Laskenta::LaskeVirta(int rivi, float lati, float longi) const {
+  VaadiLaskettuRivi(rivi);
+  Virtalaskelma v;
+  v.Rivi = rivi;
+  v.HavaittuLati = lati;
+  v.HavaittuLongi = longi;
+  for (const Havainto& h : havainnot_) {
+    if (h.Rivi >= rivi) break;
+    v.Alku = h.Rivi;
+    v.AlkuHavainto = true;
+  }
+  // The legs' times as the calculation run reads them from their texts.
+  std::vector<float> ajat;
+  for (int r = 1; r <= rivi; ++r) ajat.push_back(nav::Store(nav::TekstiLuku(view_.cell(kAika, r))));
+  v.AikaLahdosta = nav::AjatYhteensa(ajat);
+  const float aika =
+      nav::AjatYhteensa(std::span<const float>(ajat).subspan(static_cast<std::size_t>(v.Alku)));
+
+  if (!v.AlkuHavainto) {
+    v.ArvioLati = PisteLati(rivi);
+    v.ArvioLongi = PisteLongi(rivi);
+  } else {
+    // Reckoned again from the previous fix, leg by leg as the calculation run does.
+    const auto edellinen = std::find_if(havainnot_.begin(), havainnot_.end(),
+                                        [&](const Havainto& h) { return h.Rivi == v.Alku; });
+    nav::Etappi e;
+    e.PaikkaLati = edellinen->Lati;
+    e.PaikkaLongi = edellinen->Longi;
+    for (int r = v.Alku + 1; r <= rivi; ++r) {
+      e.Matka = nav::Store(nav::TekstiLuku(view_.cell(kMatka, r)));
+      const float ts = nav::Store(nav::TekstiLuku(view_.cell(kTS, r)));
+      const float vs = nav::Store(nav::TekstiLuku(view_.cell(kVS, r)));
+      e.VM = nav::Store(nav::TekstiLuku(view_.cell(kVM, r)));
+      e.TSRad = nav::Store(nav::Divide(ts, nav::kDegreeDivisor));
+      e.VSRad = nav::Store(nav::Divide(vs, nav::kDegreeDivisor));
+      e.EdellinenLati = e.PaikkaLati;
+      nav::EtappiLasku(e);
+    }
+    v.ArvioLati = e.PaikkaLati;
+    v.ArvioLongi = e.PaikkaLongi;
+  }
+  v.Virta = nav::VirtaHavainnosta(v.ArvioLati, v.ArvioLongi, lati, longi, aika);
+  return v;
 }
 
 }  // namespace sheet

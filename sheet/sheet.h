@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nav/nav.h"
+#include "sheet/havainto.h"
 #include "sheet/view.h"
 
 namespace sheet {
@@ -64,6 +65,23 @@ class Laskenta {
   void PerunappiClick();
   void LopetanappiClick();
 
+  // Fixes. KirjaaHavainto keeps a fix for a calculated leg row, given as the texts of a
+  // recorded fix (havainto.h: the row's number and the six fields), in place of an earlier
+  // fix of that row; nothing else changes. Throws EConvertError for a field text that does
+  // not read, and nav::Exception "Rivillä n ei ole laskettua paikkaa." for a row that is
+  // not a calculated leg row. Undo takes a row's fix away with the row.
+  void KirjaaHavainto(const std::vector<std::string>& tekstit);
+  // The fixes kept, by row.
+  const std::vector<Havainto>& Havainnot() const { return havainnot_; }
+  // The calculated leg rows a fix can be given for (the number column shows the number).
+  std::vector<int> HavaintoRivit() const;
+  // What a fix at (lati, longi) for a calculated leg row reveals, without keeping it: the
+  // estimated position, the time run since the previous fix of an earlier row (or the
+  // departure) and the current that explains the difference. Reads the rows' texts as the
+  // calculation run does; throws as the run would for a row that does not read, and
+  // nav::Exception for a row that is not a calculated leg row.
+  Virtalaskelma LaskeVirta(int rivi, float lati, float longi) const;
+
   // What the printout and the tests read.
   const View& view() const { return view_; }
   const Arvot& arvot() const { return a_; }
@@ -95,8 +113,12 @@ class Laskenta {
   // Exit check of a departure minutes field.
   void MinuuttiTarkistus(Field minuutit, Field asteet, nav::Extended asteRaja);
 
+  // Throws unless the row is a calculated leg row.
+  void VaadiLaskettuRivi(int rivi) const;
+
   View& view_;
   Arvot a_;
+  std::vector<Havainto> havainnot_;  // by row, one per row
   std::vector<float> pisteLati_, pisteLongi_;
 };
 

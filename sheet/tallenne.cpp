@@ -429,6 +429,21 @@ Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa) {
       osa = Osa::Loppu;
     } else if (const std::optional<Toiminto> toiminto = ToimintoNimelta(sana)) {
       if (!erotin) Virhe(n, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
+      if (*toiminto == Toiminto::HavaittuPaikka) {
+        if (versio < 2) {
+          Virhe(n,
+                "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
+                "tiedostomuodon versioon 2)");
+        }
+        OdotaTekstit(*r, kHavaintotekstit, n);
+        if (!HavaintoHyvaksyy(r->tekstit)) {
+          Virhe(n, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
+        }
+        t.tapahtumat.push_back(Tapahtuma{*toiminto, *erotin, r->tekstit, std::nullopt});
+        t.rivit.push_back(n);
+        virheKay = true;
+        continue;
+      }
       const std::vector<Field> luettavat = LuettavatKentat(*toiminto);
       OdotaTekstit(*r, luettavat.size(), n);
       for (std::size_t k = 0; k < luettavat.size(); ++k) {

@@ -74,6 +74,36 @@ std::string TaulukkoCsv(const View& view) {
   return out;
 }
 
+std::string LaskentaCsv(const Laskenta& laskenta) {
+  std::string out = TaulukkoCsv(laskenta.view());
+  if (laskenta.Havainnot().empty()) return out;
+  out += "\r\n";
+  for (std::size_t c = 0; c < kHavaintootsikot.size(); ++c) {
+    if (c) out += ';';
+    CsvSolu(out, kHavaintootsikot[c]);
+  }
+  out += "\r\n";
+  for (const Havainto& h : laskenta.Havainnot()) {
+    std::vector<std::string> solut = {"Havainto", nav::IntTeksti(h.Rivi)};
+    try {
+      const VirtaTekstit t = VirranTekstit(laskenta.LaskeVirta(h.Rivi, h.Lati, h.Longi));
+      solut.insert(solut.end(), {t.AikaLahdosta, t.HavaittuLati, t.HavaittuLongi, t.Suunta, t.Matka,
+                                 t.VS, t.VN});
+    } catch (const nav::Exception&) {
+      // The row no longer reads: the observed position alone.
+      solut.insert(solut.end(), {"", nav::PaikkaTeksti(h.Lati >= 0 ? "N" : "S", h.Lati),
+                                 nav::PaikkaTeksti(h.Longi >= 0 ? "E" : "W", h.Longi)});
+    }
+    solut.resize(kHavaintootsikot.size());
+    for (std::size_t c = 0; c < solut.size(); ++c) {
+      if (c) out += ';';
+      CsvSolu(out, solut[c]);
+    }
+    out += "\r\n";
+  }
+  return out;
+}
+
 bool TaulukossaOnRivi(const View& view) {
   if (view.rowCount() > 1) return true;
   for (int c = 0; c < kColumns; ++c)
@@ -132,7 +162,28 @@ std::string ReittiGpx(const Laskenta& laskenta) {
       "<gpx version=\"1.1\" creator=\"RUVELO\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
       "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
       "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-      "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n"
+      "http://www.topografix.com/GPX/1/1/gpx.xsd\">\n";
+  for (const Havainto& h : laskenta.Havainnot()) {
+    const GpxPaikka p = GpxAlueelle(h.Lati, h.Longi);
+    std::string kuvaus = "Havaittu paikka rivin " + nav::IntTeksti(h.Rivi) + " lopussa";
+    try {
+      const VirtaTekstit t = VirranTekstit(laskenta.LaskeVirta(h.Rivi, h.Lati, h.Longi));
+      kuvaus += ", " + t.AikaLahdosta + " h lähdöstä. Laskettu paikka " + t.ArvioLati + " " +
+                t.ArvioLongi + ", ero " + t.Matka + " M";
+      if (!t.Suunta.empty()) kuvaus += " suuntaan " + t.Suunta;
+      if (!t.VN.empty()) kuvaus += ". Virta " + t.VS + " " + t.VN + " kn";
+    } catch (const nav::Exception&) {
+    }
+    kuvaus += ".";
+    if (p.siirretty()) kuvaus += " Paikka on viety GPX:n sallitulle alueelle.";
+    out += "  <wpt lat=\"" + GpxLuku(p.lat) + "\" lon=\"" + GpxLuku(p.lon) + "\">\n";
+    out += "    <name>Havainto " + nav::IntTeksti(h.Rivi) + "</name>\n";
+    out += "    <desc>";
+    Xml(out, kuvaus);
+    out += "</desc>\n";
+    out += "  </wpt>\n";
+  }
+  out +=
       "  <rte>\n"
       "    <name>RUVELO</name>\n";
   for (const int r : LasketutRivit(v)) {

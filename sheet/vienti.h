@@ -20,6 +20,15 @@ inline constexpr std::array<const char*, kColumns> kSarakeotsikot = {
 // holding ";", a double quote or a line break is quoted. UTF-8.
 std::string TaulukkoCsv(const View& view);
 
+// The leg table as TaulukkoCsv gives it and, when fixes are kept, after it an empty line,
+// the fix headings (kHavaintootsikot) and one line per fix, in row order: "Havainto", the
+// row's number, the hours from the departure, the observed latitude and longitude, the
+// course and distance from the estimated position, and the set and rate of the current
+// found (empty when no time had run).
+std::string LaskentaCsv(const Laskenta& laskenta);
+inline constexpr std::array<const char*, 9> kHavaintootsikot = {
+    "havainto", "N:o", "aika lähdöstä", "Latitudi", "Longitudi", "suunta", "matka", "VS", "VN"};
+
 // Whether the table has anything to export: a cell that is not empty.
 bool TaulukossaOnRivi(const View& view);
 
@@ -42,7 +51,9 @@ GpxPaikka GpxAlueelle(float lati, float longi);
 // Shortest decimal text with "." and no exponent that reads back as the same float.
 std::string GpxLuku(float x);
 
-// The route as GPX 1.1: one rte with an rtept for the departure and for the computed end of
+// The route as GPX 1.1: first a wpt for every fix kept, named "Havainto <row>" and
+// described by its time from the departure, the estimated position and the current found;
+// then one rte with an rtept for the departure and for the computed end of
 // every calculated leg (LasketutRivit), positions from the route store, each point named by
 // its row number and described by its leg's true course, distance and time.
 std::string ReittiGpx(const Laskenta& laskenta);

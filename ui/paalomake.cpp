@@ -21,6 +21,7 @@
 #include "sheet/sheet.h"
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
+#include "ui/havaintoikkuna.h"
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
@@ -373,6 +374,8 @@ void Paalomake::rakenna() {
   QAction* reittikuva1 = ohjelma->addAction(QStringLiteral("&Reittikuva"));
   reittikuva1->setObjectName(QStringLiteral("Reittikuva1"));
   reittikuva1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
+  havainto_->lisaaValikkoon(ohjelma);
   Tiedostokomennot* t = tiedostot_;
 
   // Event wiring.

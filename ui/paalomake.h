@@ -14,6 +14,7 @@ class Laskenta;
 }
 
 class AboutBox;
+class Havaintokomento;
 class Ilmoittaja;
 class Ohjelomake;
 class Reittikuva;
@@ -73,5 +74,6 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<Dispatcher> ohjain_;
   Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
+  Havaintokomento* havainto_ = nullptr;    // a child of the window
   Ilmoittaja* ilmoittaja_ = nullptr;       // a child of the status bar
 };

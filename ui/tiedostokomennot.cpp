@@ -55,6 +55,14 @@ void Tiedostokomennot::aja(void (sheet::Laskenta::*komento)()) {
   nauhuri_.Aja(komento);
 }
 
+void Tiedostokomennot::ajaHavainto(const std::vector<std::string>& tekstit) {
+  struct Lopuksi {
+    Tiedostokomennot* t;
+    ~Lopuksi() { t->paivitaTilat(); }
+  } lopuksi{this};
+  nauhuri_.AjaHavainto(tekstit);
+}
+
 void Tiedostokomennot::komento(QAction* a, const char* nimi, void (Tiedostokomennot::*f)()) {
   a->setObjectName(QString::fromLatin1(nimi));
   const QString kasittelija = QString::fromLatin1(nimi) + QStringLiteral("Click");
@@ -89,6 +97,7 @@ void Tiedostokomennot::paivitaTilat() {
   if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
   // The calculated rows run from row 1 on: the first tells whether there are any.
   if (gpx_) gpx_->setEnabled(nakyma_.rowCount() > 1 && nakyma_.cell(12, 1) == "1");
+  emit tilatPaivitetty();
   emit laskentaMuuttui();
 }
 
@@ -182,7 +191,7 @@ void Tiedostokomennot::Tallennalaskenta1Click() {
 void Tiedostokomennot::Vietaulukko1Click() {
   const QString polku = valitse(Laji::Csv);
   if (polku.isEmpty()) return;
-  sheet::KirjoitaAtomisesti(Polku(polku), sheet::TaulukkoCsv(nakyma_));
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::LaskentaCsv(laskenta_));
 }
 
 void Tiedostokomennot::Viereitti1Click() {

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "sheet/nauhuri.h"
 
@@ -42,6 +44,8 @@ class Tiedostokomennot : public QObject {
   // Runs a command of the sheet, recorded, and updates the file commands' states; a failure
   // is passed on.
   void aja(void (sheet::Laskenta::*komento)());
+  // Keeps a fix (sheet::Laskenta::KirjaaHavainto), recorded, likewise.
+  void ajaHavainto(const std::vector<std::string>& tekstit);
 
   // Adds a separator and the five commands to the menu, below the print command, whose
   // enabled state the PDF command follows.
@@ -67,6 +71,9 @@ class Tiedostokomennot : public QObject {
   void avaaTiedosto(const QString& polku, bool nimeksi = true);
 
  signals:
+  // After every command of the sheet and every opened calculation: the calculation may have
+  // changed, and with it what other commands can do.
+  void tilatPaivitetty();
   // After every command of the sheet, failed ones too, and after opening a file.
   void laskentaMuuttui();
   // A calculation was opened from a file.

@@ -204,8 +204,9 @@ struct Tila {
   std::vector<bool> kaytossa;
   std::vector<MemoryView::Row> rivit;
   std::string tilarivi;
-  std::vector<std::uint32_t> arvot;   // every working value's bits
-  std::vector<std::uint32_t> reitti;  // the route store's bits
+  std::vector<std::uint32_t> arvot;      // every working value's bits
+  std::vector<std::uint32_t> reitti;     // the route store's bits
+  std::vector<std::uint32_t> havainnot;  // every fix kept: its row and its position's bits
   bool operator==(const Tila&) const = default;
 };
 
@@ -218,13 +219,17 @@ inline Tila TilaOf(const MemoryView& v, const Laskenta& s) {
     t.kaytossa.push_back(v.isEnabled(static_cast<Command>(c)));
   t.rivit = v.rows();
   t.tilarivi = v.status();
-  for (float x : KaikkiArvot(s.arvot()))
-    t.arvot.push_back(std::bit_cast<std::uint32_t>(x));
+  for (float x : KaikkiArvot(s.arvot())) t.arvot.push_back(std::bit_cast<std::uint32_t>(x));
   t.arvot.push_back(static_cast<std::uint32_t>(s.arvot().Rivi));
   // The store as far as any row of these sessions may have reached.
   for (int i = 0; i < v.rowCount() + 1100; ++i) {
     t.reitti.push_back(std::bit_cast<std::uint32_t>(s.PisteLati(i)));
     t.reitti.push_back(std::bit_cast<std::uint32_t>(s.PisteLongi(i)));
+  }
+  for (const Havainto& h : s.Havainnot()) {
+    t.havainnot.push_back(static_cast<std::uint32_t>(h.Rivi));
+    t.havainnot.push_back(std::bit_cast<std::uint32_t>(h.Lati));
+    t.havainnot.push_back(std::bit_cast<std::uint32_t>(h.Longi));
   }
   return t;
 }

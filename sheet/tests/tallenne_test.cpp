@@ -758,3 +758,134 @@ TEST_F(Tiedosto, FailuresSayWhy) {
 
 }  // namespace
 }  // namespace sheet::testing
+
+namespace sheet::testing {
+namespace {
+
+// A departure, two legs due north calculated, a fix for each row kept through the
+// recorder, then the first row's fix given anew.
+struct MatkaHavainnoin {
+  Nauhoitettu w;
+  MatkaHavainnoin() {
+    nav::SetDecimalSeparator(',');
+    TypeDeparture(w.v, w.s, "60", "00,0", "N", "025", "00,0", "E");
+    w.n.Aja(Toiminto::OklahtoClick);
+    for (int i = 0; i < 2; ++i) {
+      w.v.setText(Field::Aikaruutu, "0100");
+      w.Aja(Toiminto::AikaruutuExit);
+      w.v.setText(Field::Matkaruutu, "10,0");
+      w.Aja(Toiminto::MatkaruutuExit);
+      w.Aja(Toiminto::OkarvotnappiClick);
+    }
+    w.Aja(Toiminto::LaskenappiClick);
+    w.n.AjaHavainto({"1", "60", "11,0", "N", "025", "01,5", "E"});
+    w.n.AjaHavainto({"2", "60", "24,0", "N", "025", "00,0", ""});
+    w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "00,0", "E"});
+  }
+};
+
+TEST(TallenneHavainnot, FixesAreSavedAndReopenedBitForBit) {
+  MatkaHavainnoin m;
+  const std::string teksti = KirjoitaTallenne(m.w.n.Tallenna());
+  EXPECT_EQ(teksti.substr(0, teksti.find('\n')), "RUVELO-laskenta 2");
+  EXPECT_NE(teksti.find("\nHavaittuPaikka \"2\" \"60\" \"24,0\" \"N\" \"025\" \"00,0\" \"\"\n"),
+            std::string::npos);
+  ASSERT_EQ(m.w.s.Havainnot().size(), 2u);
+
+  Nauhoitettu avattu;
+  AvaaLaskenta(teksti, avattu.s, avattu.v, avattu.n);
+  EXPECT_EQ(avattu.s.Havainnot(), m.w.s.Havainnot());
+  EXPECT_EQ(TilaOf(avattu.v, avattu.s), TilaOf(m.w.v, m.w.s));
+  EXPECT_EQ(KirjoitaTallenne(avattu.n.Tallenna()), teksti);
+
+  // An undo recorded after the fixes takes the last row's fix away on reopening too.
+  avattu.Aja(Toiminto::PerunappiClick);
+  const Tila perottu = TilaOf(avattu.v, avattu.s);
+  ASSERT_EQ(avattu.s.Havainnot().size(), 1u);
+  EXPECT_EQ(Avattu(KirjoitaTallenne(avattu.n.Tallenna())), perottu);
+}
+
+TEST(TallenneHavainnot, AFailedFixIsRecordedAndReplayedAsFailing) {
+  MatkaHavainnoin m;
+  EXPECT_THROW(m.w.n.AjaHavainto({"3", "60", "24,0", "N", "025", "00,0", "E"}), nav::Exception);
+  const std::string teksti = KirjoitaTallenne(m.w.n.Tallenna());
+  EXPECT_NE(teksti.find("HavaittuPaikka \"3\" \"60\" \"24,0\" \"N\" \"025\" \"00,0\" \"E\"\n"
+                        "virhe \"Exception\" \"Rivillä 3 ei ole laskettua paikkaa.\"\n"),
+            std::string::npos);
+  EXPECT_EQ(Avattu(teksti), TilaOf(m.w.v, m.w.s));
+}
+
+TEST(TallenneHavainnot, DamagedFixLinesAreRefusedNamingTheLine) {
+  MatkaHavainnoin m;
+  const std::string hyva = KirjoitaTallenne(m.w.n.Tallenna());
+  const auto rivit = Rivit(hyva);
+  const int fix = RiviJolla(hyva, "HavaittuPaikka ");
+  ASSERT_GT(fix, 0);
+  const std::string riviN = "rivi " + std::to_string(fix) + ": ";
+  auto muutettu = [&](int rivi, const std::string& uusi) {
+    auto r = rivit;
+    r[static_cast<std::size_t>(rivi - 1)] = uusi;
+    return Yhdista(r);
+  };
+  auto lisatty = [&](int rivi, const std::string& uusi) {
+    auto r = rivit;
+    r.insert(r.begin() + rivi, uusi);
+    return Yhdista(r);
+  };
+  const struct {
+    const char* mika;
+    std::string teksti, viesti;
+  } tapaukset[] = {
+      {"row not a number",
+       muutettu(fix, "HavaittuPaikka \"x\" \"60\" \"11,0\" \"N\" \"025\" \"01,5\" \"E\""),
+       riviN + "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa"},
+      {"row with a leading zero",
+       muutettu(fix, "HavaittuPaikka \"01\" \"60\" \"11,0\" \"N\" \"025\" \"01,5\" \"E\""),
+       riviN + "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa"},
+      {"field text of another shape",
+       muutettu(fix, "HavaittuPaikka \"1\" \"60\" \"11.0\" \"N\" \"025\" \"01,5\" \"E\""),
+       riviN + "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa"},
+      {"hemisphere not in the list",
+       muutettu(fix, "HavaittuPaikka \"1\" \"60\" \"11,0\" \"E\" \"025\" \"01,5\" \"E\""),
+       riviN + "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa"},
+      {"a text missing",
+       muutettu(fix, "HavaittuPaikka \"1\" \"60\" \"11,0\" \"N\" \"025\" \"01,5\""),
+       riviN + "HavaittuPaikka-rivillä kuuluu olla 7 tekstiä, nyt 6"},
+      {"row not calculated",
+       muutettu(fix, "HavaittuPaikka \"7\" \"60\" \"11,0\" \"N\" \"025\" \"01,5\" \"E\""),
+       riviN + "komento ”havaittu paikka” epäonnistuu (\"Rivillä 7 ei ole laskettua paikkaa.\"), "
+               "vaikka tiedoston mukaan se onnistui (HavaittuPaikka)"},
+      {"minutes that do not read",
+       muutettu(fix, "HavaittuPaikka \"1\" \"60\" \"1 , \" \"N\" \"025\" \"01,5\" \"E\""),
+       riviN + "komento ”havaittu paikka” epäonnistuu (\"'1 , ' is not a valid floating point "
+               "value\"), vaikka tiedoston mukaan se onnistui (HavaittuPaikka)"},
+      {"a failure that did not happen",
+       lisatty(fix, "virhe \"Exception\" \"Rivillä 1 ei ole laskettua paikkaa.\""),
+       riviN + "komento ”havaittu paikka” onnistuu, vaikka tiedoston mukaan se epäonnistui"},
+      {"before any position was calculated",
+       lisatty(RiviJolla(hyva, "OklahtoClick "),
+               "HavaittuPaikka \"1\" \"60\" \"11,0\" \"N\" \"025\" \"01,5\" \"E\""),
+       "rivi " + std::to_string(RiviJolla(hyva, "OklahtoClick ") + 1) +
+           ": komento ”havaittu paikka” ei ole tässä kohdassa mahdollinen: komento ”Havaittu "
+           "paikka” on käytössä vasta, kun paikat on laskettu (HavaittuPaikka)"},
+      {"in a file of version 1", muutettu(1, "RUVELO-laskenta 1"),
+       riviN + "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
+               "tiedostomuodon versioon 2)"},
+  };
+  for (const auto& t : tapaukset) {
+    SCOPED_TRACE(t.mika);
+    Nauhoitettu w;
+    Satunnainen(9).Istunto(w, 30);
+    const Tila ennen = TilaOf(w.v, w.s);
+    try {
+      AvaaLaskenta(t.teksti, w.s, w.v, w.n);
+      ADD_FAILURE() << "opened";
+    } catch (const TallenneVirhe& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, t.viesti.size()), t.viesti) << e.what();
+    }
+    EXPECT_EQ(TilaOf(w.v, w.s), ennen);
+  }
+}
+
+}  // namespace
+}  // namespace sheet::testing

@@ -305,5 +305,64 @@ TEST_F(GpxTest, LongitudeBeyondTheRangeIsWrappedAndSaysSo) {
   EXPECT_EQ(pisteet[0].kuvaus, "Lähtöpaikka");
 }
 
+// Two legs due north, 10 miles an hour, with a fix kept for each row.
+void RouteWithFixes(Nauhoitettu& w) {
+  TypeDeparture(w.v, w.s, "60", "00,0", "N", "025", "00,0", "E");
+  TypeLeg(w.v, w.s, {.aika = "0100", .matka = "10,0"});
+  TypeLeg(w.v, w.s, {.aika = "0130", .matka = "15,0"});
+  w.s.LaskenappiClick();
+  w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "00,0", "E"});
+  w.n.AjaHavainto({"2", "60", "27,0", "S", "025", "04,0", "W"});
+}
+
+// The fixes follow the table after an empty line, under their own headings; the table's
+// lines are those of TaulukkoCsv.
+TEST_F(Vienti, CsvGivesTheFixesAfterTheTable) {
+  Nauhoitettu w;
+  RouteWithFixes(w);
+  KirjoitaAtomisesti(kansio + "/havainnot.csv", LaskentaCsv(w.s));
+  auto odotettu = Taulu(w.v);
+  odotettu.push_back({""});  // the empty line (as the reading helper gives it)
+  odotettu.push_back({kHavaintootsikot.begin(), kHavaintootsikot.end()});
+  odotettu.push_back(
+      {"Havainto", "1", "1,00", "N60°12,0'", "E25°0,0'", "0,0°", "2,0", "0,0°", "2,0"});
+  const VirtaTekstit t =
+      VirranTekstit(w.s.LaskeVirta(2, w.s.Havainnot()[1].Lati, w.s.Havainnot()[1].Longi));
+  odotettu.push_back(
+      {"Havainto", "2", "2,50", "S60°27,0'", "W25°4,0'", t.Suunta, t.Matka, t.VS, t.VN});
+  EXPECT_EQ(t.Aika, "1,50");  // since the fix of row 1
+  EXPECT_EQ(PythoninCsv(kansio + "/havainnot.csv"), odotettu);
+  // Without fixes the export is the table alone.
+  Nauhoitettu ilman;
+  TypeDeparture(ilman.v, ilman.s, "60", "00,0", "N", "025", "00,0", "E");
+  EXPECT_EQ(LaskentaCsv(ilman.s), TaulukkoCsv(ilman.v));
+}
+
+// Each fix is a waypoint named as a fix, its time from the departure in the description,
+// before the route as GPX 1.1 orders them; gpsbabel reads the waypoints back.
+TEST_F(GpxTest, FixesAreWaypoints) {
+  Nauhoitettu w;
+  RouteWithFixes(w);
+  const std::string gpx = ReittiGpx(w.s);
+  ASSERT_LT(gpx.find("<wpt "), gpx.find("<rte>"));
+  const std::string tiedosto = kansio + "/havainnot.gpx";
+  KirjoitaAtomisesti(tiedosto, gpx);
+  ASSERT_EQ(Komento("xmllint --noout " + tiedosto + " 2>&1").koodi, 0) << gpx;
+  const Tulos t = Komento("gpsbabel -w -i gpx -f " + tiedosto + " -o unicsv,prec=9 -F -");
+  ASSERT_EQ(t.koodi, 0);
+  const auto rivit = Rivit(t.tuloste);
+  ASSERT_EQ(rivit.size(), 3u) << t.tuloste;
+  EXPECT_EQ(rivit[1], "1," + Yhdeksan(w.s.Havainnot()[0].Lati) + "," +
+                          Yhdeksan(w.s.Havainnot()[0].Longi) +
+                          ",\"Havainto 1\",\"Havaittu paikka rivin 1 lopussa, 1,00 h lähdöstä. "
+                          "Laskettu paikka N60°10,0' E25°0,0', ero 2,0 M suuntaan 0,0°. Virta "
+                          "0,0° 2,0 kn.\"");
+  EXPECT_EQ(rivit[2].substr(0, rivit[2].find(",\"Havainto 2\"")),
+            "2," + Yhdeksan(w.s.Havainnot()[1].Lati) + "," + Yhdeksan(w.s.Havainnot()[1].Longi));
+  EXPECT_NE(rivit[2].find("rivin 2 lopussa, 2,50 h lähdöstä."), std::string::npos) << rivit[2];
+  // The route is still all there.
+  EXPECT_EQ(Gpsbabel(gpx).size(), 3u);
+}
+
 }  // namespace
 }  // namespace sheet::testing

@@ -1,0 +1,287 @@
+#include "ui/havaintoikkuna.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "sheet/sheet.h"
+#include "ui/dispatcher.h"
+#include "ui/maskedit.h"
+#include "ui/sovellus.h"
+#include "ui/tiedostokomennot.h"
+
+namespace {
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+std::string S(const QString& s) {
+  return s.toStdString();
+}
+
+}  // namespace
+
+Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
+    : QDialog(parent), laskenta_(laskenta) {
+  setObjectName(QStringLiteral("Havaintoikkuna"));
+  setWindowTitle(QStringLiteral("Havaittu paikka"));
+  setFont(LomakkeenFontti());
+
+  auto* ulko = new QVBoxLayout(this);
+  auto* ruudukko = new QGridLayout;
+  ulko->addLayout(ruudukko);
+
+  auto otsikko = [&](const QString& teksti, int r, int c, int leveys = 1) {
+    auto* l = new QLabel(teksti, this);
+    l->setTextFormat(Qt::PlainText);
+    ruudukko->addWidget(l, r, c, 1, leveys);
+    return l;
+  };
+  auto maski = [&](const char* nimi, const char* maski, const char* alku, const char* kuvaus) {
+    auto* m = new MaskEdit(QString::fromLatin1(maski), QString::fromLatin1(alku), this);
+    m->setObjectName(QString::fromLatin1(nimi));
+    m->setAccessibleName(QString::fromUtf8(kuvaus));
+    m->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("0000,0")));
+    return m;
+  };
+  auto lista = [&](const char* nimi, const QStringList& kohdat, const char* kuvaus) {
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(nimi));
+    c->setAccessibleName(QString::fromUtf8(kuvaus));
+    c->setFocusPolicy(Qt::StrongFocus);
+    c->addItems(kohdat);
+    c->setCurrentIndex(-1);
+    return c;
+  };
+
+  otsikko(QStringLiteral("Etappitaulukon rivi"), 0, 0, 3);
+  rivi_ = new QComboBox(this);
+  rivi_->setObjectName(QStringLiteral("Havaintorivi"));
+  rivi_->setAccessibleName(QStringLiteral("Etappitaulukon rivi, jonka loppuun havainto kuuluu"));
+  for (const int r : laskenta_.HavaintoRivit()) rivi_->addItem(QString::number(r));
+  rivi_->setCurrentIndex(rivi_->count() - 1);
+  ruudukko->addWidget(rivi_, 0, 3);
+
+  otsikko(QStringLiteral("Latitudi"), 1, 0, 3);
+  otsikko(QStringLiteral("Longitudi"), 1, 3, 3);
+  latias_ = maski("Havlatias", "99;1; ", "00", "Havaitun paikan latitudi, asteet");
+  latimin_ = maski("Havlatimin", "99,9;1; ", "00,0", "Havaitun paikan latitudi, minuutit");
+  latiBox_ = lista("HavLatiBox", {QStringLiteral("N"), QStringLiteral("S")},
+                   "Havaitun paikan latitudi, pohjoinen tai eteläinen");
+  lonas_ = maski("Havlonas", "999;1; ", "000", "Havaitun paikan longitudi, asteet");
+  lonmin_ = maski("Havlonmin", "99,9;1; ", "00,0", "Havaitun paikan longitudi, minuutit");
+  longiBox_ = lista("HavLongiBox", {QStringLiteral("E"), QStringLiteral("W")},
+                    "Havaitun paikan longitudi, itäinen tai läntinen");
+  const QList<QWidget*> kentat = {latias_, latimin_, latiBox_, lonas_, lonmin_, longiBox_};
+  for (int i = 0; i < kentat.size(); ++i) ruudukko->addWidget(kentat[i], 2, i);
+
+  auto tulos = [&](const char* nimi, const char* kuvaus) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(nimi));
+    l->setAccessibleName(QString::fromUtf8(kuvaus));
+    l->setTextFormat(Qt::PlainText);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ulko->addWidget(l);
+    return l;
+  };
+  arvio_ = tulos("Arviopaikka", "Laskettu paikka");
+  ero_ = tulos("Havaintoero", "Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden");
+  aika_ = tulos("Havaintoaika", "Kulunut aika");
+  virta_ = tulos("Havaintovirta", "Löydetty virta");
+
+  auto* napit = new QHBoxLayout;
+  ulko->addLayout(napit);
+  auto nappi = [&](const char* nimi, const QString& teksti, const char* kuvaus) {
+    auto* b = new QPushButton(teksti, this);
+    b->setObjectName(QString::fromLatin1(nimi));
+    b->setAccessibleDescription(QString::fromUtf8(kuvaus));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    napit->addWidget(b);
+    return b;
+  };
+  kirjaa_ = nappi("Kirjaahavainto", QStringLiteral("&Kirjaa havainto"),
+                  "Liitä havaittu paikka valitun rivin loppuun");
+  kayta_ = nappi("Kaytavirtaa", QStringLiteral("Käytä &virtaa"),
+                 "Kirjaa havainto ja vie virran suunta ja nopeus seuraavan etapin kenttiin");
+  auto* sulje = nappi("Suljehavainto", QStringLiteral("&Sulje"), "Sulje muuttamatta mitään");
+  sulje->setAccessibleName(QStringLiteral("Sulje havaittu paikka"));
+
+  // The departure's checks, run as each field is left for another control of this window.
+  struct Tarkistus {
+    MaskEdit* kentta;
+    const char* nimi;
+    std::function<void()> f;
+  };
+  const QList<Tarkistus> tarkistukset = {
+      {latias_, "HavlatiasExit",
+       [this] { latias_->setMaskText(Q(sheet::AsteetRajattu(S(latias_->maskText()), 90))); }},
+      {latimin_, "HavlatiminExit",
+       [this] {
+         latimin_->setMaskText(
+             Q(sheet::MinuutitRajattu(S(latimin_->maskText()), S(latias_->maskText()), 90)));
+       }},
+      {lonas_, "HavlonasExit",
+       [this] { lonas_->setMaskText(Q(sheet::AsteetRajattu(S(lonas_->maskText()), 180))); }},
+      {lonmin_, "HavlonminExit",
+       [this] {
+         lonmin_->setMaskText(
+             Q(sheet::MinuutitRajattu(S(lonmin_->maskText()), S(lonas_->maskText()), 180)));
+       }},
+  };
+  for (const Tarkistus& t : tarkistukset) {
+    connect(t.kentta, &MaskEdit::focusLeft, this, [this, t](Qt::FocusReason syy) {
+      // Not when the window itself loses the focus (to the error box, another window).
+      if (syy == Qt::ActiveWindowFocusReason || syy == Qt::PopupFocusReason) return;
+      if (!isVisible()) return;
+      aja(QString::fromLatin1(t.nimi), t.f);
+    });
+    connect(t.kentta, &MaskEdit::maskTextChanged, this, &Havaintoikkuna::paivita);
+  }
+  for (QComboBox* c : {rivi_, latiBox_, longiBox_})
+    connect(c, &QComboBox::currentIndexChanged, this, &Havaintoikkuna::paivita);
+  connect(kirjaa_, &QPushButton::clicked, this, [this] { toteuta(false); });
+  connect(kayta_, &QPushButton::clicked, this, [this] { toteuta(true); });
+  connect(sulje, &QPushButton::clicked, this, &QDialog::reject);
+
+  setTabOrder(rivi_, latias_);
+  for (int i = 0; i + 1 < kentat.size(); ++i) setTabOrder(kentat[i], kentat[i + 1]);
+  setTabOrder(longiBox_, kirjaa_);
+  setTabOrder(kirjaa_, kayta_);
+  setTabOrder(kayta_, sulje);
+  paivita();
+  latias_->setFocus(Qt::TabFocusReason);
+}
+
+std::vector<std::string> Havaintoikkuna::tekstit() const {
+  return {S(rivi_->currentText()),    S(latias_->maskText()), S(latimin_->maskText()),
+          S(latiBox_->currentText()), S(lonas_->maskText()),  S(lonmin_->maskText()),
+          S(longiBox_->currentText())};
+}
+
+bool Havaintoikkuna::aja(const QString& nimi, const std::function<void()>& f) {
+  if (ajo_) return ajo_(nimi, f);
+  f();
+  return true;
+}
+
+void Havaintoikkuna::toteuta(bool kayta) {
+  kaytaVirtaa_ = kayta;
+  if (!toteutus_) return;
+  const bool onnistui =
+      aja(kayta ? QStringLiteral("KaytavirtaaClick") : QStringLiteral("KirjaahavaintoClick"),
+          [this, kayta] { toteutus_(*this, kayta); });
+  if (onnistui) accept();
+}
+
+void Havaintoikkuna::paivita() {
+  virsu_.clear();
+  virno_.clear();
+  kirjaa_->setEnabled(false);
+  kayta_->setEnabled(false);
+  for (QLabel* l : {arvio_, ero_, aika_, virta_}) l->clear();
+  if (rivi_->currentIndex() < 0) {
+    arvio_->setText(QStringLiteral("Etappitaulukossa ei ole laskettua riviä."));
+    return;
+  }
+  const int rivi = rivi_->currentText().toInt();
+  sheet::Virtalaskelma lk;
+  try {
+    const sheet::Havainto h = sheet::HavaintoPaikka(tekstit());
+    lk = laskenta_.LaskeVirta(rivi, h.Lati, h.Longi);
+  } catch (const std::exception& e) {
+    arvio_->setText(QStringLiteral("Havaittua paikkaa ei voi lukea: ") +
+                    VirheruudunTeksti(QString::fromUtf8(e.what())));
+    return;
+  }
+  const sheet::VirtaTekstit t = sheet::VirranTekstit(lk);
+  QString arvio = QStringLiteral("Laskettu paikka rivin %1 lopussa: %2 %3")
+                      .arg(rivi)
+                      .arg(Q(t.ArvioLati), Q(t.ArvioLongi));
+  if (lk.AlkuHavainto) arvio += QStringLiteral(" (laskettu rivin %1 havainnosta)").arg(lk.Alku);
+  arvio_->setText(arvio);
+  ero_->setText(lk.Virta.Paikallaan()
+                    ? QStringLiteral("Havaittu paikka on sama kuin laskettu paikka.")
+                    : QStringLiteral("Havaittu paikka on %1 M lasketusta paikasta suuntaan %2.")
+                          .arg(Q(t.Matka), Q(t.Suunta)));
+  aika_->setText(lk.AlkuHavainto
+                     ? QStringLiteral("Aika rivin %1 havainnosta: %2 h (lähdöstä %3 h).")
+                           .arg(lk.Alku)
+                           .arg(Q(t.Aika), Q(t.AikaLahdosta))
+                     : QStringLiteral("Aika lähdöstä: %1 h.").arg(Q(t.Aika)));
+  QString virta;
+  const auto kenttiin = sheet::VirtaKenttiin(lk.Virta);
+  if (!lk.Virta.Nopeus) {
+    virta = QStringLiteral("Virtaa ei voi laskea: aikaa ei ole kulunut.");
+  } else if (lk.Virta.Paikallaan()) {
+    virta = QStringLiteral("Virta: ei virtaa (nopeus 0,0 kn).");
+  } else {
+    virta = QStringLiteral("Virta: suunta %1, nopeus %2 kn.").arg(Q(t.VS), Q(t.VN));
+    if (!kenttiin) {
+      virta += QStringLiteral(
+          " Virta on voimakkaampi kuin virtakenttään mahtuu (enintään 9,9 kn): "
+          "tarkista havaittu paikka.");
+    }
+  }
+  virta_->setText(virta);
+  kirjaa_->setEnabled(true);
+  if (kenttiin) {
+    virsu_ = kenttiin->Virsuruutu;
+    virno_ = kenttiin->Virnoruutu;
+    kayta_->setEnabled(true);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+
+Havaintokomento::Havaintokomento(QWidget* ikkuna, sheet::Laskenta& laskenta,
+                                 Tiedostokomennot& tiedostot, Dispatcher& ohjain)
+    : QObject(ikkuna),
+      ikkuna_(ikkuna),
+      laskenta_(laskenta),
+      tiedostot_(tiedostot),
+      ohjain_(ohjain) {
+  connect(&tiedostot_, &Tiedostokomennot::tilatPaivitetty, this, &Havaintokomento::paivita);
+}
+
+void Havaintokomento::lisaaValikkoon(QMenu* ohjelma) {
+  ohjelma->addSeparator();
+  toiminto_ = ohjelma->addAction(QStringLiteral("&Havaittu paikka…"));
+  toiminto_->setObjectName(QStringLiteral("Havaittupaikka1"));
+  connect(toiminto_, &QAction::triggered, this, [this] {
+    ohjain_.run(Dispatcher::Handler{QStringLiteral("Havaittupaikka1Click"),
+                                    [this] { Havaittupaikka1Click(); }});
+  });
+  paivita();
+}
+
+void Havaintokomento::paivita() {
+  if (toiminto_) toiminto_->setEnabled(!laskenta_.HavaintoRivit().empty());
+}
+
+void Havaintokomento::Havaittupaikka1Click() {
+  if (laskenta_.HavaintoRivit().empty()) return;
+  Havaintoikkuna d(laskenta_, ikkuna_);
+  d.setAjo([this](const QString& nimi, const std::function<void()>& f) {
+    return ohjain_.run(Dispatcher::Handler{nimi, f});
+  });
+  d.setToteutus([this](const Havaintoikkuna& h, bool kayta) {
+    tiedostot_.ajaHavainto(h.tekstit());
+    if (!kayta) return;
+    // As if typed into the current's fields and each left in turn.
+    auto* virsu = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virsuruutu"));
+    auto* virno = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virnoruutu"));
+    virsu->setMaskText(Q(h.virsuteksti()));
+    tiedostot_.aja(&sheet::Laskenta::VirsuruutuExit);
+    virno->setMaskText(Q(h.virnoteksti()));
+    tiedostot_.aja(&sheet::Laskenta::VirnoruutuExit);
+  });
+  d.exec();
+}

@@ -1,0 +1,91 @@
+// The fix: the "Ohjelma" menu's "Havaittu paikka…" command and its window. The navigator
+// types an observed position as the departure is typed, picks the calculated leg row it
+// belongs to, and reads at once the estimated position, the distance and direction to the
+// fix, the time run since the departure or the previous fix, and the current that explains
+// the difference. "Kirjaa havainto" keeps the fix with its row; "Käytä virtaa" keeps it and
+// puts the current's set and rate into the main window's current fields as if typed there
+// (their exit checks run). Closing the window changes nothing.
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Dispatcher;
+class MaskEdit;
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class Tiedostokomennot;
+namespace sheet {
+class Laskenta;
+}
+
+class Havaintoikkuna : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `laskenta` is the main window's sheet; its rows are read, never changed here.
+  Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent);
+
+  // The texts of the fix as the sheet keeps them: the row's number and the six fields.
+  std::vector<std::string> tekstit() const;
+  // What the window asks to be done, once closed with accept().
+  bool kaytaVirtaa() const { return kaytaVirtaa_; }
+  // The set and rate field texts for the main window ("Käytä virtaa" only).
+  const std::string& virsuteksti() const { return virsu_; }
+  const std::string& virnoteksti() const { return virno_; }
+
+  // Runs a handler of the window (a field's exit check, a button's command) and shows its
+  // failure in the error box; true when it did not fail. Set by the command.
+  using Ajo = std::function<bool(const QString& nimi, const std::function<void()>& f)>;
+  void setAjo(Ajo ajo) { ajo_ = std::move(ajo); }
+  // Keeps the fix and, with `kayta`, carries the current into the main window. Set by the
+  // command; the window closes when it does not fail.
+  using Toteutus = std::function<void(const Havaintoikkuna& ikkuna, bool kayta)>;
+  void setToteutus(Toteutus t) { toteutus_ = std::move(t); }
+
+ private:
+  void paivita();
+  bool aja(const QString& nimi, const std::function<void()>& f);
+  void toteuta(bool kayta);
+
+  const sheet::Laskenta& laskenta_;
+  QComboBox* rivi_ = nullptr;
+  MaskEdit *latias_ = nullptr, *latimin_ = nullptr, *lonas_ = nullptr, *lonmin_ = nullptr;
+  QComboBox *latiBox_ = nullptr, *longiBox_ = nullptr;
+  QLabel *arvio_ = nullptr, *ero_ = nullptr, *aika_ = nullptr, *virta_ = nullptr;
+  QPushButton *kirjaa_ = nullptr, *kayta_ = nullptr;
+  bool kaytaVirtaa_ = false;
+  std::string virsu_, virno_;
+  Ajo ajo_;
+  Toteutus toteutus_;
+};
+
+// The menu command: enabled while the table has a calculated leg row; opens the window
+// modally and carries out what it was closed with, through the recorder.
+class Havaintokomento : public QObject {
+  Q_OBJECT
+
+ public:
+  Havaintokomento(QWidget* ikkuna, sheet::Laskenta& laskenta, Tiedostokomennot& tiedostot,
+                  Dispatcher& ohjain);
+  // Adds a separator and "&Havaittu paikka…" at the end of the menu.
+  void lisaaValikkoon(QMenu* ohjelma);
+  QAction* toiminto() const { return toiminto_; }
+
+ private:
+  void paivita();
+  void Havaittupaikka1Click();
+
+  QWidget* ikkuna_;
+  sheet::Laskenta& laskenta_;
+  Tiedostokomennot& tiedostot_;
+  Dispatcher& ohjain_;
+  QPointer<QAction> toiminto_;
+};
