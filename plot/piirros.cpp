@@ -122,6 +122,15 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t)
   }
   jalki.sulje();
 
+  for (const Havaintopiste& h : r.havainnot()) {
+    const Piste f = k.kuvaan(h.paikka);
+    if (ik.sisalla(f)) p.havainnot.push_back({f, h.rivi});
+    if (h.arvioOn) {
+      Jana j{k.kuvaan(h.arvio), f};
+      if (ik.leikkaa(j)) p.havaintoVirrat.push_back(j);
+    }
+  }
+
   if (r.valmis()) {
     Jana j{k.kuvaan(r.lahto()), k.kuvaan(r.loppu())};
     if (ik.leikkaa(j)) {
@@ -160,14 +169,15 @@ bool Rajoissa(const Piirros& p, const Kehys& k, const Tiheys& t) {
   auto okJ = [&](const Jana& j) { return ok(j.a) && ok(j.b); };
   for (const Piste& q : p.maajalki)
     if (!ok(q)) return false;
-  for (const auto* v : {&p.vesi, &p.virta, &p.korostus})
+  for (const auto* v : {&p.vesi, &p.virta, &p.korostus, &p.havaintoVirrat})
     for (const Jana& j : *v)
       if (!okJ(j)) return false;
   for (const auto* v : {&p.merkit, &p.paikat})
     for (const Piste& q : *v)
       if (!ok(q)) return false;
-  for (const Nimio& n : p.nimiot)
-    if (!ok(n.p)) return false;
+  for (const auto* v : {&p.nimiot, &p.havainnot})
+    for (const Nimio& n : *v)
+      if (!ok(n.p)) return false;
   if (p.lahtoNakyy && !ok(p.lahto)) return false;
   if (p.paalinjaNakyy && !okJ(p.paalinja)) return false;
   if (p.korostusPaikka && !ok(p.korostettu)) return false;

@@ -35,6 +35,11 @@ struct Piirros {
   std::vector<Nimio> nimiot;  // row numbers beside the positions
   bool lahtoNakyy = false;    // the departure's fix symbol
   Piste lahto;
+  // Fixes: the fix symbol (a circle with a dot) with its row, and the line from the
+  // estimated position to the fix, which is the current found over the time run (drawn as
+  // a vector with an arrowhead at the fix).
+  std::vector<Nimio> havainnot;
+  std::vector<Jana> havaintoVirrat;
   bool paalinjaNakyy = false;  // after finishing: the overall course line and its label
   Jana paalinja;
   std::string paaTeksti;

@@ -49,6 +49,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
   rajattu_ = valmis_ = poikkeaa_ = false;
   hyvaksytyt_ = std::max(0, v.rowCount() - 1);
   etapit_.clear();
+  havainnot_.clear();
   alue_ = Alue{};
   paaTeksti_.clear();
   tiedot_.clear();
@@ -123,6 +124,32 @@ void Reitti::lue(const sheet::Laskenta& l) {
     etapit_.push_back(e);
   }
 
+  // The fixes of calculated rows, each with the estimate it is compared with; their
+  // longitudes continue the route's at their row.
+  for (const sheet::Havainto& h : l.Havainnot()) {
+    if (h.Rivi < 1 || h.Rivi > laskettu) continue;
+    Havaintopiste f;
+    f.rivi = h.Rivi;
+    f.lati = h.Lati;
+    f.longi = h.Longi;
+    const double vieressa = etapit_[static_cast<std::size_t>(h.Rivi - 1)].ep.x / 60;
+    f.paikka = Projisoi(h.Lati, Jatka(h.Longi, vieressa));
+    rajattu_ = rajattu_ || RajanYli(h.Lati);
+    alue_.lisaa(f.paikka);
+    try {
+      const sheet::Virtalaskelma v = l.LaskeVirta(h.Rivi, h.Lati, h.Longi);
+      if (std::isfinite(v.ArvioLati) && std::isfinite(v.ArvioLongi)) {
+        f.arvio = Projisoi(v.ArvioLati, Jatka(v.ArvioLongi, vieressa));
+        f.arvioOn = true;
+        rajattu_ = rajattu_ || RajanYli(v.ArvioLati);
+        alue_.lisaa(f.arvio);
+      }
+    } catch (const nav::Exception&) {
+      // A row that does not read gives no estimate: the fix is drawn without its line.
+    }
+    havainnot_.push_back(f);
+  }
+
   // The overall course line after finishing: finishing enables printing, and every
   // command that changes the route disables it again.
   const int rivi = l.Rivi();
@@ -195,6 +222,21 @@ int Reitti::osuma(const Kehys& k, Piste px, double sade) const {
     if (d2 <= paras2) {  // a later row at the same place wins: the route's end is on top
       paras2 = d2;
       paras = r;
+    }
+  }
+  return paras;
+}
+
+int Reitti::havaintoOsuma(const Kehys& k, Piste px, double sade, double& etaisyys2) const {
+  int paras = -1;
+  etaisyys2 = sade * sade;
+  for (std::size_t i = 0; i < havainnot_.size(); ++i) {
+    const Piste p = k.kuvaan(havainnot_[i].paikka);
+    const double dx = p.x - px.x, dy = p.y - px.y;
+    const double d2 = dx * dx + dy * dy;
+    if (d2 <= etaisyys2) {
+      etaisyys2 = d2;
+      paras = static_cast<int>(i);
     }
   }
   return paras;

@@ -22,7 +22,18 @@ struct Etappi {
   Piste ep;  // the estimated position: the table's position, the leg's end
   Piste dr;  // the dead-reckoning mark: the water track's end, before the current
   std::uint8_t liput = 0;
-  // Where the observed position of a leg (a fix) would be kept when the sheet holds one.
+  // A leg's fix is not kept here but in Reitti::havainnot(): few legs have one.
+};
+
+// A fix the sheet keeps for a calculated row, as the plot draws it: the observed position
+// and the estimated position it is compared with (Laskenta::LaskeVirta, as the fix window
+// shows it). The line from the estimate to the fix is the current found over the time run.
+struct Havaintopiste {
+  Piste paikka;               // the fix, projected
+  Piste arvio;                // the estimated position for the same row, projected
+  float lati = 0, longi = 0;  // the fix as the sheet keeps it, for the tooltip
+  int rivi = 0;               // the leg-table row
+  bool arvioOn = false;       // the estimate could be worked out: the line is drawn
 };
 
 enum Lippu : std::uint8_t {
@@ -38,6 +49,8 @@ class Reitti {
   bool lahtoOn() const { return lahtoOn_; }  // a departure has been accepted
   Piste lahto() const { return lahto_; }
   const std::vector<Etappi>& etapit() const { return etapit_; }
+  // The fixes of calculated rows, by row.
+  const std::vector<Havaintopiste>& havainnot() const { return havainnot_; }
   // The point of row `rivi` (0 the departure); rivi within 0..etapit().size().
   Piste piste(int rivi) const { return rivi == 0 ? lahto_ : etapit_[rivi - 1].ep; }
   int hyvaksytyt() const { return hyvaksytyt_; }  // leg rows of the table
@@ -63,15 +76,22 @@ class Reitti {
   // The row whose point (departure or position) lies nearest the pixel `px` within
   // `sade` pixels, or -1.
   int osuma(const class Kehys& k, Piste px, double sade = 8) const;
+  // The fix (an index of havainnot()) whose symbol lies nearest the pixel `px` within
+  // `sade` pixels, or -1; `etaisyys2` gets its squared distance in pixels.
+  int havaintoOsuma(const class Kehys& k, Piste px, double sade, double& etaisyys2) const;
 
   // Bytes the route's storage takes.
-  std::size_t tavut() const { return sizeof(*this) + etapit_.capacity() * sizeof(Etappi); }
+  std::size_t tavut() const {
+    return sizeof(*this) + etapit_.capacity() * sizeof(Etappi) +
+           havainnot_.capacity() * sizeof(Havaintopiste);
+  }
 
  private:
   bool lahtoOn_ = false, rajattu_ = false, valmis_ = false, poikkeaa_ = false;
   Piste lahto_{}, loppu_{};
   int hyvaksytyt_ = 0;
   std::vector<Etappi> etapit_;
+  std::vector<Havaintopiste> havainnot_;
   Alue alue_;
   std::string paaTeksti_, kuvaus_;
   std::vector<std::string> tiedot_;

@@ -27,6 +27,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "nav/nav.h"
 #include "sheet/sheet.h"
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
@@ -122,6 +123,17 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.setPen(Ohut(kVirta));
     p.drawLines(virta);
   }
+  // Fixes: the line from the estimated position to the fix is the current found over the
+  // time run, dashed in the current's colour with its arrowhead at the fix.
+  if (!d.havaintoVirrat.empty()) {
+    QVector<QLineF> nuolet;
+    for (const plot::Jana& j : d.havaintoVirrat) Nuoli(nuolet, P(j.a), P(j.b));
+    QPen katko(kVirta, 1.5, Qt::DashLine);
+    p.setPen(katko);
+    p.drawLines(Viivat(d.havaintoVirrat));
+    p.setPen(QPen(kVirta, 1.5));
+    p.drawLines(nuolet);
+  }
   p.setPen(QPen(kMaa, 2.6, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
   {
     const std::size_t osia = d.osat.size();
@@ -163,12 +175,22 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.drawEllipse(P(d.lahto), 1.6, 1.6);
     p.setBrush(Qt::NoBrush);
   }
+  // A fix: the same symbol as the departure.
+  for (const plot::Nimio& h : d.havainnot) {
+    p.drawEllipse(P(h.p), 6, 6);
+    p.setBrush(kMaa);
+    p.drawEllipse(P(h.p), 1.6, 1.6);
+    p.setBrush(Qt::NoBrush);
+  }
 
   // Row numbers.
   p.setPen(kMaa);
   for (const plot::Nimio& n : d.nimiot)
     p.drawText(P(n.p) + QPointF(7, -6), QString::number(n.rivi));
   if (d.lahtoNakyy) p.drawText(P(d.lahto) + QPointF(8, 14), QStringLiteral("0"));
+  p.setPen(kVirta);
+  for (const plot::Nimio& h : d.havainnot)
+    p.drawText(P(h.p) + QPointF(8, 14), QStringLiteral("H%1").arg(h.rivi));
 
   // The overall course's label at the middle of its line.
   if (d.paalinjaNakyy) {
@@ -267,7 +289,25 @@ void Reittipohja::korosta(int rivi) {
 }
 
 QString Reittipohja::vihje(QPointF kohta) {
-  const int rivi = reitti().osuma(kehys_, {kohta.x(), kohta.y()});
+  const plot::Piste px{kohta.x(), kohta.y()};
+  const int rivi = reitti().osuma(kehys_, px);
+  // A fix wins over a position at least as far.
+  double havainto2 = 0;
+  const int havainto = reitti_.havaintoOsuma(kehys_, px, 8, havainto2);
+  if (havainto >= 0) {
+    bool lahempana = rivi < 0;
+    if (!lahempana) {
+      const plot::Piste q = kehys_.kuvaan(reitti_.piste(rivi));
+      const double dx = q.x - px.x, dy = q.y - px.y;
+      lahempana = havainto2 <= dx * dx + dy * dy;
+    }
+    if (lahempana) {
+      const plot::Havaintopiste& h = reitti_.havainnot()[static_cast<std::size_t>(havainto)];
+      return QStringLiteral("Havainto, rivi %1").arg(h.rivi) + u'\n' +
+             Q(nav::PaikkaTeksti(h.lati >= 0 ? "N" : "S", h.lati)) + QStringLiteral("  ") +
+             Q(nav::PaikkaTeksti(h.longi >= 0 ? "E" : "W", h.longi));
+    }
+  }
   if (rivi < 0) return {};
   const sheet::View& v = laskenta_.view();
   const QString otsikko =

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "nav/nav.h"
 #include "plot/piirros.h"
@@ -225,6 +226,71 @@ TEST(ReittiTest, AClickFindsTheNearestPosition) {
     EXPECT_EQ(r.osuma(k, {p.x + 3, p.y - 2}), rivi);
   }
   EXPECT_EQ(r.osuma(k, {-100, -100}), -1);
+}
+
+// Fixes typed for rows of the route, then undo: each fix kept is drawn as its symbol at the
+// projected fix, with the line from the projected estimate (the one the fix window compares
+// with) to it; a fix whose row was undone is gone.
+TEST(ReittiTest, FixesAreDrawnWithTheLineFromTheEstimate) {
+  using Tekstit = std::vector<std::string>;
+  const Tekstit kRivi2 = {"2", "60", "00,0", "N", "025", "40,0", "E"};
+  const Tekstit kRivi4 = {"4", "60", "09,0", "N", "025", "55,0", "E"};
+  struct Tapaus {
+    const char* nimi;
+    std::vector<Tekstit> havainnot;
+    int peru;                // undo presses after the fixes
+    std::vector<int> rivit;  // the rows whose fixes are drawn
+  } const kTapaukset[] = {
+      {"row2", {kRivi2}, 0, {2}},
+      {"row2_row4", {kRivi2, kRivi4}, 0, {2, 4}},
+      {"row2_row4_undo", {kRivi2, kRivi4}, 1, {2}},
+      {"row4_undo", {kRivi4}, 1, {}},
+  };
+  for (const Tapaus& c : kTapaukset) {
+    SCOPED_TRACE(c.nimi);
+    Arkki a;
+    Suomenlahti(a);
+    for (const Tekstit& t : c.havainnot) a.s.KirjaaHavainto(t);
+    for (int i = 0; i < c.peru; ++i) a.s.PerunappiClick();
+    const Reitti r = a.reitti();
+    ASSERT_EQ(r.havainnot().size(), c.rivit.size());
+    Kehys k(800, 600);
+    k.sovita(r.alue());
+    const Piirros p = Piirra(r, k);
+    EXPECT_TRUE(Rajoissa(p, k));
+    ASSERT_EQ(p.havainnot.size(), c.rivit.size());
+    ASSERT_EQ(p.havaintoVirrat.size(), c.rivit.size());
+    for (std::size_t i = 0; i < c.rivit.size(); ++i) {
+      const Havaintopiste& h = r.havainnot()[i];
+      EXPECT_EQ(h.rivi, c.rivit[i]);
+      const sheet::Havainto& kept = a.s.Havainnot()[i];
+      const Piste fix = Projisoi(kept.Lati, kept.Longi);
+      EXPECT_EQ(h.paikka.x, fix.x);
+      EXPECT_EQ(h.paikka.y, fix.y);
+      const sheet::Virtalaskelma v = a.s.LaskeVirta(h.rivi, kept.Lati, kept.Longi);
+      ASSERT_TRUE(h.arvioOn);
+      EXPECT_EQ(h.arvio.x, Projisoi(v.ArvioLati, v.ArvioLongi).x);
+      EXPECT_EQ(h.arvio.y, Projisoi(v.ArvioLati, v.ArvioLongi).y);
+      // From the departure the estimate is the table's position; after a fix it is not.
+      if (h.rivi == 2) {
+        EXPECT_EQ(h.arvio.x, r.piste(2).x);
+        EXPECT_EQ(h.arvio.y, r.piste(2).y);
+      } else {
+        EXPECT_NE(h.arvio.y, r.piste(h.rivi).y);
+      }
+      const Piste f = k.kuvaan(fix), e = k.kuvaan(h.arvio);
+      EXPECT_EQ(p.havainnot[i].rivi, h.rivi);
+      EXPECT_NEAR(p.havainnot[i].p.x, f.x, 1e-9);
+      EXPECT_NEAR(p.havainnot[i].p.y, f.y, 1e-9);
+      EXPECT_NEAR(p.havaintoVirrat[i].a.x, e.x, 1e-9);
+      EXPECT_NEAR(p.havaintoVirrat[i].a.y, e.y, 1e-9);
+      EXPECT_NEAR(p.havaintoVirrat[i].b.x, f.x, 1e-9);
+      EXPECT_NEAR(p.havaintoVirrat[i].b.y, f.y, 1e-9);
+      double d2 = -1;
+      EXPECT_EQ(r.havaintoOsuma(k, {f.x + 2, f.y - 2}, 8, d2), static_cast<int>(i));
+      EXPECT_NEAR(d2, 8, 1e-9);
+    }
+  }
 }
 
 TEST(PiirrosTest, OnlyWhatTheFrameShowsIsDrawn) {

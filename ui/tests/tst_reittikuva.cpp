@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "nav/nav.h"
 #include "plot/merkatori.h"
 #include "ui/reittikuva.h"
 #include "ui/tests/ikkunatesti.h"
@@ -164,6 +165,10 @@ class TstReittikuva : public QObject {
   void marksAtTheProjectedPixels() {
     route();
     Reittikuva* r = avaa();
+    // A fix for row 2, entered with the plot open: it follows at once.
+    QVERIFY(r->pohja()->reitti().havainnot().empty());
+    ik->w->tiedostot().ajaHavainto({"2", "60", "01,0", "N", "024", "44,0", "E"});
+    QCOMPARE(r->pohja()->reitti().havainnot().size(), std::size_t{1});
     r->resize(900, 600);
     QCoreApplication::processEvents();
     r->pohja()->sovita();
@@ -192,6 +197,15 @@ class TstReittikuva : public QObject {
                qPrintable(QStringLiteral("row %1").arg(i)));
       QVERIFY(paperia(e.x, e.y + 9));
     }
+    // The fix symbol (a circle with a dot) at the projected fix, and its tooltip.
+    const plot::Havaintopiste& h = r->pohja()->reitti().havainnot()[0];
+    const plot::Piste f = r->pohja()->kehys().kuvaan(h.paikka);
+    QVERIFY(tumma(f.x, f.y - 6) && tumma(f.x, f.y + 6) && tumma(f.x - 6, f.y) && tumma(f.x, f.y));
+    QVERIFY(paperia(f.x - 3, f.y - 3));
+    QCOMPARE(r->pohja()->vihje(QPointF(f.x + 1, f.y)),
+             QStringLiteral("Havainto, rivi 2\n") +
+                 QString::fromStdString(nav::PaikkaTeksti("N", h.lati) + "  " +
+                                        nav::PaikkaTeksti("E", h.longi)));
     // Leg 2 has a current setting south: its mark lies north of its position.
     const plot::Etappi& e2 = r->pohja()->reitti().etapit()[1];
     QVERIFY(e2.liput & plot::kVirta);
