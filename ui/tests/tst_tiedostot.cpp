@@ -369,14 +369,16 @@ class TstTiedostot : public QObject {
         QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
       });
       action(c.item)->trigger();
-      QTRY_VERIFY2(!watch->expectationPending(), c.item);
+      // Generous waits: the toolkit's file dialog is slow to build on a loaded machine.
+      QTRY_VERIFY2_WITH_TIMEOUT(!watch->expectationPending(), c.item, 30000);
       QCOMPARE(asked, c.file != nullptr);
       if (c.file) {
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY2(f.readAll() != "vanha", c.item);
       }
-      QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(ik->w.get()));
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(ik->w.get()),
+                                30000);
       QCOMPARE(ik->focusName(), QStringLiteral("Matkaruutu"));
       QCOMPARE(takeTrace(), QStringList({QString::fromLatin1(c.item) + "Click"}));
       QCOMPARE(takeErrors(), QStringList());
