@@ -397,22 +397,17 @@ std::vector<Field> TallennettavatKentat() {
 // ---------------------------------------------------------------------------------------
 // Recording
 
-void Nauhuri::Aja(Toiminto t) {
+void Nauhuri::VaadiKaytettavissa(Toiminto t) const {
   if (const auto syy = EiKaytettavissa(t, laskenta_.view())) {
     throw KomentoEiKaytettavissa(
         std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*syy)[0])))) +
         syy->substr(1));
   }
-  // The listener hears of the outermost command once it has ended, however it ends.
-  struct Kerros {
-    Nauhuri& n;
-    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
-    ~Kerros() {
-      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
-    }
-    Kerros(const Kerros&) = delete;
-    Kerros& operator=(const Kerros&) = delete;
-  } kerros(*this);
+}
+
+void Nauhuri::Aja(Toiminto t) {
+  VaadiKaytettavissa(t);
+  Kerros kerros(*this);
   Tapahtuma e;
   e.toiminto = t;
   e.erotin = nav::DecimalSeparator();
@@ -439,21 +434,8 @@ void Nauhuri::Aja(Toiminto t) {
 }
 
 void Nauhuri::AjaHavainto(const std::vector<std::string>& tekstit) {
-  if (const auto syy = EiKaytettavissa(Toiminto::HavaittuPaikka, laskenta_.view())) {
-    throw KomentoEiKaytettavissa(
-        std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>((*syy)[0])))) +
-        syy->substr(1));
-  }
-  // The listener hears of it once it has ended, as of any command.
-  struct Kerros {
-    Nauhuri& n;
-    explicit Kerros(Nauhuri& nauhuri) : n(nauhuri) { ++n.sisakkain_; }
-    ~Kerros() {
-      if (--n.sisakkain_ == 0 && n.kuuntelija_) n.kuuntelija_();
-    }
-    Kerros(const Kerros&) = delete;
-    Kerros& operator=(const Kerros&) = delete;
-  } kerros(*this);
+  VaadiKaytettavissa(Toiminto::HavaittuPaikka);
+  Kerros kerros(*this);
   tapahtumat_.push_back(Tapahtuma{Toiminto::HavaittuPaikka, nav::DecimalSeparator(), tekstit, {}});
   const std::size_t paikka = tapahtumat_.size() - 1;
   try {

@@ -188,6 +188,23 @@ class Nauhuri {
   bool LahtoHyvaksytty() const { return lahtoja_ > 0; }
 
  private:
+  // Throws KomentoEiKaytettavissa when the window could not run `t` now.
+  void VaadiKaytettavissa(Toiminto t) const;
+  // Held while a command runs: the listener hears of the outermost one once it has ended,
+  // however it ends.
+  class Kerros {
+   public:
+    explicit Kerros(Nauhuri& n) : n_(n) { ++n_.sisakkain_; }
+    ~Kerros() {
+      if (--n_.sisakkain_ == 0 && n_.kuuntelija_) n_.kuuntelija_();
+    }
+    Kerros(const Kerros&) = delete;
+    Kerros& operator=(const Kerros&) = delete;
+
+   private:
+    Nauhuri& n_;
+  };
+
   Laskenta& laskenta_;
   std::vector<Tapahtuma> tapahtumat_;
   std::size_t lahtoja_ = 0;
