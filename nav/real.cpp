@@ -10,7 +10,6 @@ namespace {
 // The smallest magnitude that rounds past FLT_MAX: the midpoint between FLT_MAX and 2^128,
 // which rounds (to even) up to 2^128.
 constexpr Extended kFloatOverflow = 0x1.ffffffp127L;
-constexpr Extended kTwoPow63 = 0x1p63L;
 }  // namespace
 
 float Store(Extended x) {
@@ -31,11 +30,11 @@ Extended Divide(Extended a, Extended b) {
 }
 
 Extended Cos(Extended x) {
-  return std::fabs(x) >= kTwoPow63 ? 0.0L : std::cos(x);
+  return std::fabs(x) >= kTrigLimit ? 0.0L : std::cos(x);
 }
 
 Extended Sin(Extended x) {
-  return std::fabs(x) >= kTwoPow63 ? 0.0L : std::sin(x);
+  return std::fabs(x) >= kTrigLimit ? 0.0L : std::sin(x);
 }
 
 Extended WholePart(Extended x) {

@@ -39,7 +39,9 @@ float Store(Extended x);
 // a / b at extended precision. b == 0 throws EZeroDivide, or EInvalidOp when a is 0 too.
 Extended Divide(Extended a, Extended b);
 
-// Cosine and sine of an angle in radians at extended precision; 0 when |x| >= 2^63.
+// Cosine and sine of an angle in radians at extended precision; 0 when |x| >= 2^63
+// (kTrigLimit): only there is a cosine 0.
+inline constexpr Extended kTrigLimit = 0x1p63L;
 Extended Cos(Extended x);
 Extended Sin(Extended x);
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "nav/errors.h"
+
 namespace nav {
 
 namespace {
@@ -18,25 +20,53 @@ float MeanLatitude(float a, float b) {
   return Store(((static_cast<Extended>(a) + b) / 2.0L) / kDegreeDivisor);
 }
 
-}  // namespace
-
-void EtappiLasku(Etappi& e) {
-  // Course half.
+// The course half: Matka along the true course.
+void KurssiPuolisko(Etappi& e) {
   e.PaikkaLati = Store((Cos(e.TSRad) * static_cast<Extended>(e.Matka)) / 60.0L + e.PaikkaLati);
   e.KeskiLati = MeanLatitude(e.PaikkaLati, e.EdellinenLati);
   e.EdellinenLati = e.PaikkaLati;
   e.PaikkaLongi = MoveLongitude(e.PaikkaLongi, e.KeskiLati, e.TSRad, e.Matka);
+}
 
-  // Current half.
-  e.PaikkaLati = Store((Cos(e.VSRad) * static_cast<Extended>(e.VM)) / 60.0L + e.PaikkaLati);
-  e.KeskiLati = MeanLatitude(e.PaikkaLati, e.EdellinenLati);
+// After the current half's latitude: reflected over a pole, each way once.
+void Heijasta(Etappi& e) {
   if (e.PaikkaLati > 90) e.PaikkaLati = Store(90.0L - (static_cast<Extended>(e.PaikkaLati) - 90));
   if (e.PaikkaLati < -90) {
     e.PaikkaLati = Store(-90.0L - (static_cast<Extended>(e.PaikkaLati) + 90));
   }
-  e.PaikkaLongi = MoveLongitude(e.PaikkaLongi, e.KeskiLati, e.VSRad, e.VM);
+}
+
+// After the current half's longitude: brought back by a turn, each way once.
+void Kierra(Etappi& e) {
   if (e.PaikkaLongi > 180) e.PaikkaLongi = Store(static_cast<Extended>(e.PaikkaLongi) - 360);
   if (e.PaikkaLongi < -180) e.PaikkaLongi = Store(static_cast<Extended>(e.PaikkaLongi) + 360);
+}
+
+}  // namespace
+
+void EtappiLasku(Etappi& e) {
+  KurssiPuolisko(e);
+
+  // Current half.
+  e.PaikkaLati = Store((Cos(e.VSRad) * static_cast<Extended>(e.VM)) / 60.0L + e.PaikkaLati);
+  e.KeskiLati = MeanLatitude(e.PaikkaLati, e.EdellinenLati);
+  Heijasta(e);
+  e.PaikkaLongi = MoveLongitude(e.PaikkaLongi, e.KeskiLati, e.VSRad, e.VM);
+  Kierra(e);
+}
+
+void VesiLasku(Etappi& e) {
+  KurssiPuolisko(e);
+
+  // The current half with no drift: the set's cosine and sine only multiply a zero, which
+  // adds nothing to a latitude or a longitude, so they are not formed. What the half still
+  // does, it does in the same order: a NaN set gives a NaN latitude, the mean latitude is
+  // stored, the latitude reflected, a mean whose cosine is 0 divides by zero.
+  if (std::isnan(e.VSRad)) throw EInvalidOp();
+  e.KeskiLati = MeanLatitude(e.PaikkaLati, e.EdellinenLati);
+  Heijasta(e);
+  if (std::fabs(static_cast<Extended>(e.KeskiLati)) >= kTrigLimit) throw EZeroDivide();
+  Kierra(e);
 }
 
 void PistevaliLasku(Pistevali& p) {

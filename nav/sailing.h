@@ -31,6 +31,12 @@ struct Etappi {
 // when a result does not fit a float.
 void EtappiLasku(Etappi& e);
 
+// EtappiLasku with no current (VM taken as 0, whatever it holds): the dead-reckoning
+// position by the water track alone. Stores the same values and throws the same errors as
+// EtappiLasku with VM = 0 (a zero's sign aside), without forming the set's cosine and sine,
+// which only multiply the zero drift.
+void VesiLasku(Etappi& e);
+
 // Values of one course-and-distance computation, all 32-bit floats.
 struct Pistevali {
   float MistaLati = 0, MistaLongi = 0;  // in: the position measured from

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "nav/nav.h"
 #include "sheet/sheet.h"
@@ -47,6 +48,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
   const sheet::View& v = l.view();
   lahtoOn_ = !v.cell(kNumero, 0).empty();
   rajattu_ = valmis_ = poikkeaa_ = false;
+  lahto_ = loppu_ = Piste{};
   hyvaksytyt_ = std::max(0, v.rowCount() - 1);
   etapit_.clear();
   havainnot_.clear();
@@ -64,10 +66,11 @@ void Reitti::lue(const sheet::Laskenta& l) {
   // position yet and is not drawn.
   int laskettu = 0;
   while (laskettu < hyvaksytyt_ && !v.cell(kNumero, laskettu + 1).empty()) ++laskettu;
-  if (etapit_.capacity() > 2 * static_cast<std::size_t>(laskettu) + 64) {
-    std::vector<Etappi>().swap(etapit_);
-  }
-  etapit_.reserve(static_cast<std::size_t>(laskettu));
+  const auto rivit = static_cast<std::size_t>(laskettu);
+  if (etapit_.capacity() > 2 * rivit + 64) std::vector<Etappi>().swap(etapit_);
+  etapit_.reserve(rivit);
+  merkit_.resize(rivit, Merkki{});
+  if (merkit_.capacity() > 2 * rivit + 64) merkit_.shrink_to_fit();
 
   const float lati0 = l.PisteLati(0), longi0 = l.PisteLongi(0);
   lahto_ = Projisoi(lati0, Normaali(longi0));
@@ -86,30 +89,42 @@ void Reitti::lue(const sheet::Laskenta& l) {
     if (Lue(v, kMPS, i, mps)) pohjalla += mps;
     if (luettu) vedessa += matka;
 
-    // The dead-reckoning mark: the leg step from the leg's start without the current.
-    nav::Etappi s;
-    s.PaikkaLati = s.EdellinenLati = l.PisteLati(i - 1);
-    s.PaikkaLongi = l.PisteLongi(i - 1);
-    bool merkki = luettu;
-    if (merkki) {
-      try {
-        s.TSRad = nav::Store(nav::Divide(ts, nav::kDegreeDivisor));
-        s.Matka = matka;
-        s.VSRad = nav::Store(nav::Divide(vs, nav::kDegreeDivisor));
-        s.VM = 0;
-        nav::EtappiLasku(s);
-      } catch (const nav::Exception&) {
-        merkki = false;
+    // The dead-reckoning mark: the leg step from the leg's start without the current, or
+    // the one the last reading worked out from the same inputs.
+    bool merkki = false;
+    float drLati = 0, drLongi0 = 0;
+    if (luettu) {
+      const float avain[5] = {l.PisteLati(i - 1), l.PisteLongi(i - 1), ts, matka, vs};
+      Merkki& m = merkit_[static_cast<std::size_t>(i - 1)];
+      if (m.tila == 0 || std::memcmp(m.avain, avain, sizeof avain) != 0) {
+        std::memcpy(m.avain, avain, sizeof avain);
+        nav::Etappi s;
+        s.PaikkaLati = s.EdellinenLati = avain[0];
+        s.PaikkaLongi = avain[1];
+        try {
+          s.TSRad = nav::Store(nav::Divide(ts, nav::kDegreeDivisor));
+          s.Matka = matka;
+          s.VSRad = nav::Store(nav::Divide(vs, nav::kDegreeDivisor));
+          nav::VesiLasku(s);  // the leg step with no drift
+          m.lati = s.PaikkaLati;
+          m.longi = s.PaikkaLongi;
+          m.tila = 1;
+        } catch (const nav::Exception&) {
+          m.tila = 2;
+        }
       }
+      merkki = m.tila == 1;
+      drLati = m.lati;
+      drLongi0 = m.longi;
     }
-    const double drLongi = Jatka(s.PaikkaLongi, edellinen);
+    const double drLongi = Jatka(drLongi0, edellinen);
     const double epLongi = Jatka(longi, edellinen);
     e.ep = Projisoi(lati, epLongi);
     if (merkki) {
-      e.dr = Projisoi(s.PaikkaLati, drLongi);
+      e.dr = Projisoi(drLati, drLongi);
       if (vm != 0) e.liput |= kVirta;
       alue_.lisaa(e.dr);
-      rajattu_ = rajattu_ || RajanYli(s.PaikkaLati);
+      rajattu_ = rajattu_ || RajanYli(drLati);
     } else {
       e.dr = e.ep;
       e.liput |= kEiMerkki;

@@ -83,7 +83,7 @@ class Reitti {
   // Bytes the route's storage takes.
   std::size_t tavut() const {
     return sizeof(*this) + etapit_.capacity() * sizeof(Etappi) +
-           havainnot_.capacity() * sizeof(Havaintopiste);
+           merkit_.capacity() * sizeof(Merkki) + havainnot_.capacity() * sizeof(Havaintopiste);
   }
 
  private:
@@ -91,6 +91,16 @@ class Reitti {
   Piste lahto_{}, loppu_{};
   int hyvaksytyt_ = 0;
   std::vector<Etappi> etapit_;
+  // The dead-reckoning mark of each calculated row as the last reading worked it out, with
+  // the leg step's inputs it came from. A calculation writes every row again, but only the
+  // legs whose start or figures changed need the leg step again: the rest are taken from
+  // here when their inputs are the same to the bit.
+  struct Merkki {
+    float avain[5];  // start latitude, start longitude, TS, matka, VS
+    float lati, longi;
+    std::uint8_t tila;  // 0 nothing kept, 1 the mark, 2 the leg step failed
+  };
+  std::vector<Merkki> merkit_;
   std::vector<Havaintopiste> havainnot_;
   Alue alue_;
   std::string paaTeksti_, kuvaus_;

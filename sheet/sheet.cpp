@@ -376,6 +376,12 @@ std::vector<int> Laskenta::HavaintoRivit() const {
   return rivit;
 }
 
+bool Laskenta::HavaintoRiviOn() const {
+  for (int r = 1; r < view_.rowCount(); ++r)
+    if (view_.cell(kNumero, r) == nav::IntTeksti(r)) return true;
+  return false;
+}
+
 void Laskenta::VaadiLaskettuRivi(int rivi) const {
   if (rivi < 1 || rivi >= view_.rowCount() || view_.cell(kNumero, rivi) != nav::IntTeksti(rivi)) {
     throw nav::Exception("Rivillä " + nav::IntTeksti(rivi) + " ei ole laskettua paikkaa.");

@@ -75,6 +75,8 @@ class Laskenta {
   const std::vector<Havainto>& Havainnot() const { return havainnot_; }
   // The calculated leg rows a fix can be given for (the number column shows the number).
   std::vector<int> HavaintoRivit() const;
+  // There is at least one such row (without listing them: asked after every command).
+  bool HavaintoRiviOn() const;
   // What a fix at (lati, longi) for a calculated leg row reveals, without keeping it: the
   // estimated position, the time run since the previous fix of an earlier row (or the
   // departure) and the current that explains the difference. Reads the rows' texts as the

@@ -263,11 +263,11 @@ void Havaintokomento::lisaaValikkoon(QMenu* ohjelma) {
 }
 
 void Havaintokomento::paivita() {
-  if (toiminto_) toiminto_->setEnabled(!laskenta_.HavaintoRivit().empty());
+  if (toiminto_) toiminto_->setEnabled(laskenta_.HavaintoRiviOn());
 }
 
 void Havaintokomento::Havaittupaikka1Click() {
-  if (laskenta_.HavaintoRivit().empty()) return;
+  if (!laskenta_.HavaintoRiviOn()) return;
   Havaintoikkuna d(laskenta_, ikkuna_);
   d.setAjo([this](const QString& nimi, const std::function<void()>& f) {
     return ohjain_.run(Dispatcher::Handler{nimi, f});

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "nav/nav.h"
 
@@ -83,6 +86,77 @@ TEST(Leg, CourseAndCurrentIntermediateValues) {
   nav::EtappiLasku(e);
   EXPECT_EQ(e.KeskiLati, F("1.04904878"));
   EXPECT_EQ(e.EdellinenLati, F("60.1178513"));
+}
+
+// The water track alone is the leg step with no drift: the same values stored, the same
+// error thrown at the same point, over the table's legs, their edges (poles, the 180°
+// meridian, a mean latitude past 2^63 radians, a float overflow) and random legs from
+// harbour scale to absurd.
+std::string Jalki(void (*askel)(nav::Etappi&), nav::Etappi e) {
+  std::string virhe = "-";
+  try {
+    askel(e);
+  } catch (const nav::EMathError& err) {
+    virhe = err.what();
+  }
+  char s[200];
+  std::snprintf(s, sizeof s, "%a %a %a %a %s", static_cast<double>(e.PaikkaLati),
+                static_cast<double>(e.PaikkaLongi), static_cast<double>(e.EdellinenLati),
+                static_cast<double>(e.KeskiLati), virhe.c_str());
+  // A zero's sign is not kept alike: the drift's zero is added in the leg step.
+  std::string t = s;
+  for (std::size_t i; (i = t.find("-0x0p+0")) != std::string::npos;) t.erase(i, 1);
+  return t;
+}
+
+void IlmanVirtaa(nav::Etappi& e) {
+  e.VM = 0;
+  nav::EtappiLasku(e);
+}
+
+TEST(Leg, TheWaterTrackIsTheLegStepWithoutTheCurrent) {
+  std::vector<nav::Etappi> etapit;
+  for (const LegCase& c : kLegs) etapit.push_back(Start(c));
+  struct {
+    float lat, lon, course, matka, set;
+  } const kReunat[] = {
+      // clang-format off
+      {89.9f, 179.9f, 0, 30, 90},         {-89.9f, -179.9f, 180, 30, 270},
+      {0, 179.99f, 90, 6, 0},             {0, -179.99f, 270, 6, 0},
+      {0, 7, 0, 1e30f, 0},                {3.4e38f, 0, 0, 3.4e38f, 0},
+      // The course half's mean latitude below 2^63 radians, the end's beyond.
+      {0, 7, 0, 4e22f, 0},
+      {60, 25, 45, 0, 1e30f},             {-0.0f, -0.0f, 180, 0, 0},
+      {F("89.9899979"), 25, 90, 60, 45},  {0, 0, 0, 18000, 0},
+      // clang-format on
+  };
+  for (const auto& r : kReunat) {
+    nav::Etappi e;
+    e.PaikkaLati = e.EdellinenLati = r.lat;
+    e.PaikkaLongi = r.lon;
+    e.TSRad = Radians(r.course);
+    e.Matka = r.matka;
+    e.VSRad = r.set > 1e6f ? r.set : Radians(r.set);
+    etapit.push_back(e);
+  }
+  std::mt19937 g(7);
+  std::uniform_real_distribution<float> lat(-90, 90), lon(-180, 180), kulma(0, 360);
+  std::uniform_real_distribution<float> eksponentti(-3, 6);
+  for (int i = 0; i < 20000; ++i) {
+    nav::Etappi e;
+    e.PaikkaLati = e.EdellinenLati = lat(g);
+    e.PaikkaLongi = lon(g);
+    e.TSRad = Radians(kulma(g));
+    e.Matka = std::pow(10.0f, eksponentti(g));
+    e.VSRad = Radians(kulma(g));
+    e.VM = std::pow(10.0f, eksponentti(g));  // not used by either
+    etapit.push_back(e);
+  }
+  for (const nav::Etappi& e : etapit) {
+    ASSERT_EQ(Jalki(nav::VesiLasku, e), Jalki(IlmanVirtaa, e))
+        << "from " << e.PaikkaLati << " " << e.PaikkaLongi << " course " << e.TSRad << " rad "
+        << e.Matka << " M";
+  }
 }
 
 TEST(Leg, LatitudeOutsideFourFiftyStaysOutAfterBothReflections) {

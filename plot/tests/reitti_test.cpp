@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -318,6 +319,78 @@ TEST(PiirrosTest, OnlyWhatTheFrameShowsIsDrawn) {
   EXPECT_EQ(lahi.korostus.size(), 3u);
   ASSERT_TRUE(lahi.korostusPaikka);
   EXPECT_NEAR(lahi.korostettu.x, 400, 1e-6);
+}
+
+bool SamaPiste(Piste a, Piste b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Everything a reading gives, compared to the bit.
+::testing::AssertionResult Samat(const Reitti& a, const Reitti& b) {
+  if (a.lahtoOn() != b.lahtoOn() || a.rajattu() != b.rajattu() || a.valmis() != b.valmis() ||
+      a.poikkeaa() != b.poikkeaa() || a.hyvaksytyt() != b.hyvaksytyt() ||
+      !SamaPiste(a.lahto(), b.lahto()) || !SamaPiste(a.loppu(), b.loppu()) ||
+      a.paaTeksti() != b.paaTeksti() || a.tiedot() != b.tiedot() || a.kuvaus() != b.kuvaus())
+    return ::testing::AssertionFailure()
+           << "the route's figures differ: " << a.kuvaus() << " / " << b.kuvaus();
+  const Alue &p = a.alue(), &q = b.alue();
+  if (!SamaPiste({p.x0, p.y0}, {q.x0, q.y0}) || !SamaPiste({p.x1, p.y1}, {q.x1, q.y1}) ||
+      p.tyhja != q.tyhja)
+    return ::testing::AssertionFailure() << "the extent differs";
+  if (a.etapit().size() != b.etapit().size())
+    return ::testing::AssertionFailure() << a.etapit().size() << " legs, " << b.etapit().size();
+  for (std::size_t i = 0; i < a.etapit().size(); ++i) {
+    const Etappi &x = a.etapit()[i], &y = b.etapit()[i];
+    if (!SamaPiste(x.ep, y.ep) || !SamaPiste(x.dr, y.dr) || x.liput != y.liput)
+      return ::testing::AssertionFailure() << "row " << i + 1 << " differs";
+  }
+  if (a.havainnot().size() != b.havainnot().size())
+    return ::testing::AssertionFailure() << "the fixes differ";
+  for (std::size_t i = 0; i < a.havainnot().size(); ++i) {
+    const Havaintopiste &x = a.havainnot()[i], &y = b.havainnot()[i];
+    if (!SamaPiste(x.paikka, y.paikka) || !SamaPiste(x.arvio, y.arvio) || x.rivi != y.rivi ||
+        x.arvioOn != y.arvioOn)
+      return ::testing::AssertionFailure() << "fix " << i << " differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// A plot open through a whole session reads the route after every command, keeping the
+// marks it worked out before; each reading must equal a first reading of the same sheet
+// (departures accepted again, legs changed, undone, calculated again, the separator
+// changed).
+TEST(ReittiTest, ARouteReadAfterEveryCommandEqualsAFirstReading) {
+  for (unsigned siemen = 1; siemen <= 30; ++siemen) {
+    sheet::testing::Nauhoitettu w;
+    sheet::testing::Satunnainen g(siemen);
+    nav::SetDecimalSeparator(',');
+    g.Lahto(w);
+    Reitti pidetty;
+    for (int askel = 0; askel < 200; ++askel) {
+      g.Askel(w);
+      pidetty.lue(w.s);
+      Reitti uusi;
+      uusi.lue(w.s);
+      ASSERT_TRUE(Samat(pidetty, uusi)) << "seed " << siemen << " step " << askel;
+    }
+    nav::SetDecimalSeparator(',');
+  }
+}
+
+// The mark is worked out again when only the leg's start moved: a departure accepted
+// again and calculated moves every start, while the legs' texts stay as they were.
+TEST(ReittiTest, AMovedStartMovesTheMarks) {
+  Arkki a;
+  Suomenlahti(a);
+  Reitti r;
+  r.lue(a.s);
+  const Piste ennen = r.etapit()[0].dr;
+  a.lahto("60", "15,0", "N", "024", "50,0", "E");
+  a.s.LaskenappiClick();
+  r.lue(a.s);
+  // Ten minutes of latitude further north: about 20 units of meridional parts at 60°.
+  EXPECT_NEAR(r.etapit()[0].dr.y - ennen.y, 20, 0.1);
+  EXPECT_TRUE(Samat(r, a.reitti()));
 }
 
 // Random sessions, drawn at random frames: every coordinate that reaches the painter is

@@ -216,6 +216,28 @@ TEST_F(Fixes, KeptOncePerRowAndUndoneWithTheirRow) {
   EXPECT_TRUE(s.Havainnot().empty());
 }
 
+// Whether the fix command has a row to offer, at each stage of a route.
+TEST_F(Fixes, ARowIsOfferedOnlyOnceCalculated) {
+  const auto tarjolla = [&] {
+    EXPECT_EQ(s.HavaintoRiviOn(), !s.HavaintoRivit().empty());
+    return s.HavaintoRiviOn();
+  };
+  EXPECT_FALSE(tarjolla());  // nothing entered
+  Depart("60", "00,0", "N", "025", "00,0", "E");
+  EnterLeg({.aika = "0100", .matka = "10,0"});
+  EnterLeg({.aika = "0100", .matka = "10,0"});
+  EXPECT_FALSE(tarjolla());  // legs accepted, none calculated
+  s.LaskenappiClick();
+  EXPECT_TRUE(tarjolla());
+  EnterLeg({.aika = "0100", .matka = "10,0"});
+  EXPECT_TRUE(tarjolla());  // a leg more, not calculated
+  s.PerunappiClick();
+  s.PerunappiClick();
+  EXPECT_TRUE(tarjolla());
+  s.PerunappiClick();
+  EXPECT_FALSE(tarjolla());  // every leg undone
+}
+
 TEST_F(Fixes, RefusedWithTheNamedErrors) {
   Route(1);
   EXPECT_EQ(Failure([&] { s.KirjaaHavainto(Fix("1", "60", "5 , ")); }),

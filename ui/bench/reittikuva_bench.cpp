@@ -1,7 +1,8 @@
-// The route plot on long routes, on the offscreen platform: reading the route again after a
-// calculation and drawing it the first time, one frame of panning and one of zooming (each
-// the frame's drawing list and its painting into an image of the window's size), framed on
-// the whole route and zoomed in on a part of it; and the plot's memory per leg.
+// The route plot on long routes, on the offscreen platform: the update after a calculation
+// (reading the route and drawing the first frame, after one leg more and when read all
+// anew), one frame of panning and one of zooming (each the frame's drawing list and its
+// painting into an image of the window's size), framed on the whole route and zoomed in on
+// a part of it; and the plot's memory per leg.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -81,14 +82,43 @@ QImage Kuva() {
   return QImage(kLeveys, kKorkeus, QImage::Format_ARGB32_Premultiplied);
 }
 
-// Reading the route from the sheet and its table, and the first frame.
+// The update after a navigator's calculation on a long route: one leg more accepted and the
+// route calculated again (not timed), then the route read as the window reads it at the
+// command's end, and the first frame. The plot window is hidden while the commands run, so
+// that the reading the command's end would do is the one timed here.
 void BM_PaivitysLaskennanJalkeen(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  ik.r->hide();
+  Dispatcher& d = ik.w->ohjain();
+  QAbstractButton* ok = Nappi(*ik.w, "Okarvotnappi");
+  QAbstractButton* laske = Nappi(*ik.w, "Laskenappi");
+  Reittipohja& p = *ik.r->pohja();
+  QImage kuva = Kuva();
+  for (auto _ : state) {
+    state.PauseTiming();
+    d.click(ok);
+    d.click(laske);
+    state.ResumeTiming();
+    p.reitti();
+    Ruutu(p, kuva);
+  }
+  state.counters["etappeja"] = static_cast<double>(p.reitti().etapit().size());
+}
+
+// A route read for the first time, every leg's mark worked out (a calculation opened from
+// a file, or the plot's first reading), and its first frame.
+void BM_EnsimmainenLuku(benchmark::State& state) {
   Ikkuna ik(state.range(0));
   QImage kuva = Kuva();
   for (auto _ : state) {
-    ik.r->pohja()->vanhentunut();
-    ik.r->pohja()->reitti();
-    Ruutu(*ik.r->pohja(), kuva);
+    plot::Reitti r;
+    r.lue(ik.w->laskenta());
+    plot::Kehys k(kLeveys, kKorkeus);
+    k.sovita(r.alue());
+    const plot::Piirros d = plot::Piirra(r, k, -1);
+    QPainter maalari(&kuva);
+    PiirraReittikuva(maalari, d, kLeveys, kKorkeus);
+    benchmark::DoNotOptimize(kuva.constBits());
   }
 }
 
@@ -161,6 +191,7 @@ void BM_Muisti(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PaivitysLaskennanJalkeen)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnsimmainenLuku)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiirtoRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiirrosLista)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomausRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
