@@ -25,23 +25,10 @@ namespace {
 
 constexpr std::size_t kPaivakirjaEnintaan = 256u << 20;
 
+// Why the journal's folder or file failed: as for any file, but a journal's file is
+// always made by the program, so a missing name is its folder.
 std::string Syy(int virhe) {
-  switch (virhe) {
-    case EACCES:
-    case EPERM:
-      return "ei käyttöoikeutta";
-    case ENOENT:
-      return "kansiota ei ole";
-    case ENOTDIR:
-      return "polussa on jotain, mikä ei ole kansio";
-    case ENOSPC:
-    case EDQUOT:
-      return "levyllä ei ole tilaa";
-    case EROFS:
-      return "levylle ei voi kirjoittaa";
-    default:
-      return std::strerror(virhe);
-  }
+  return virhe == ENOENT ? "kansiota ei ole" : sheet::TiedostoSyy(virhe);
 }
 
 [[noreturn]] void Kirjoitusvirhe(const std::string& polku, int virhe) {

@@ -14,36 +14,6 @@ namespace sheet {
 
 namespace {
 
-// Why a file operation failed, as the user is told.
-std::string Syy(int virhe) {
-  switch (virhe) {
-    case EACCES:
-    case EPERM:
-      return "ei käyttöoikeutta";
-    case ENOENT:
-      return "tiedostoa tai kansiota ei ole";
-    case ENOTDIR:
-      return "polussa on jotain, mikä ei ole kansio";
-    case EISDIR:
-      return "nimi on kansion nimi";
-    case ENOSPC:
-    case EDQUOT:
-      return "levyllä ei ole tilaa";
-    case EROFS:
-      return "levylle ei voi kirjoittaa";
-    case ENAMETOOLONG:
-      return "nimi on liian pitkä";
-    case EFBIG:
-      return "tiedosto olisi liian suuri";
-    case EIO:
-      return "levyn luku tai kirjoitus epäonnistui";
-    case 0:
-      return "tiedosto jäi kesken";
-    default:
-      return std::strerror(virhe);
-  }
-}
-
 std::string Kansio(const std::string& polku) {
   const std::size_t kauttaviiva = polku.rfind('/');
   if (kauttaviiva == std::string::npos) return ".";
@@ -93,8 +63,37 @@ std::string Kohde(const std::string& polku) {
 
 }  // namespace
 
+std::string TiedostoSyy(int virhe) {
+  switch (virhe) {
+    case EACCES:
+    case EPERM:
+      return "ei käyttöoikeutta";
+    case ENOENT:
+      return "tiedostoa tai kansiota ei ole";
+    case ENOTDIR:
+      return "polussa on jotain, mikä ei ole kansio";
+    case EISDIR:
+      return "nimi on kansion nimi";
+    case ENOSPC:
+    case EDQUOT:
+      return "levyllä ei ole tilaa";
+    case EROFS:
+      return "levylle ei voi kirjoittaa";
+    case ENAMETOOLONG:
+      return "nimi on liian pitkä";
+    case EFBIG:
+      return "tiedosto olisi liian suuri";
+    case EIO:
+      return "levyn luku tai kirjoitus epäonnistui";
+    case 0:
+      return "tiedosto jäi kesken";
+    default:
+      return std::strerror(virhe);
+  }
+}
+
 TiedostoVirhe Tallennusvirhe(const std::string& polku, int virhe) {
-  return TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + Syy(virhe));
+  return TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu tallentaa: " + TiedostoSyy(virhe));
 }
 
 std::string LueTiedosto(const std::string& polku, std::size_t enintaan) {
@@ -102,17 +101,17 @@ std::string LueTiedosto(const std::string& polku, std::size_t enintaan) {
     return TiedostoVirhe("Tiedostoa \"" + polku + "\" ei voitu avata: " + syy);
   };
   Kuvaaja fd(::open(polku.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw virhe(Syy(errno));
+  if (fd.get() < 0) throw virhe(TiedostoSyy(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) throw virhe(Syy(errno));
-  if (S_ISDIR(st.st_mode)) throw virhe(Syy(EISDIR));
+  if (::fstat(fd.get(), &st) != 0) throw virhe(TiedostoSyy(errno));
+  if (S_ISDIR(st.st_mode)) throw virhe(TiedostoSyy(EISDIR));
   std::string sisalto;
   std::vector<char> puskuri(1 << 16);
   for (;;) {
     const ssize_t n = ::read(fd.get(), puskuri.data(), puskuri.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      throw virhe(Syy(errno));
+      throw virhe(TiedostoSyy(errno));
     }
     if (n == 0) break;
     sisalto.append(puskuri.data(), static_cast<std::size_t>(n));

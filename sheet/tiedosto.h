@@ -31,6 +31,10 @@ void KirjoitaAtomisesti(const std::string& polku,
 // Writes the text atomically as above.
 void KirjoitaAtomisesti(const std::string& polku, const std::string& sisalto);
 
+// Why a file operation failed, for the system's error number `virhe`, as the user is told
+// (in Finnish; 0 for a file found incomplete after writing).
+std::string TiedostoSyy(int virhe);
+
 // The failure of writing `polku` for the system's error number `virhe`, said as the writes
 // above say it; 0 for a file found incomplete after writing.
 TiedostoVirhe Tallennusvirhe(const std::string& polku, int virhe);

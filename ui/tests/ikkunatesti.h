@@ -117,3 +117,21 @@ struct Ikkuna {
     key(Qt::Key_Return);
   }
 };
+
+// A window test's start: a watch, then the main window, shown; true once it is active.
+inline bool AvaaIkkuna(std::unique_ptr<ModalWatch>& watch, std::unique_ptr<Ikkuna>& ik) {
+  watch = std::make_unique<ModalWatch>();
+  ik = std::make_unique<Ikkuna>();
+  return ik->activate();
+}
+
+// A window test's end: the window and the watch closed, then a failure for any modal window
+// the test did not ask for and any error box it did not expect.
+inline void SuljeIkkuna(std::unique_ptr<ModalWatch>& watch, std::unique_ptr<Ikkuna>& ik) {
+  const QStringList unexpected = watch->unexpected();
+  const QStringList errors = ik ? ik->errors : QStringList();
+  ik.reset();
+  watch.reset();
+  QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
+  QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
+}

@@ -83,20 +83,9 @@ class TstHavainto : public QObject {
     QVERIFY(dir.isValid());
   }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
-  void cleanup() {
-    const QStringList unexpected = watch->unexpected();
-    const QStringList errors = ik ? ik->errors : QStringList();
-    ik.reset();
-    watch.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
-  }
+  void cleanup() { SuljeIkkuna(watch, ik); }
 
   void enabledOnceCalculated() {
     QVERIFY(!action(*ik)->isEnabled());

@@ -32,20 +32,9 @@ class TstIstunto : public QObject {
  private slots:
   void initTestCase() { nav::SetDecimalSeparator(','); }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
-  void cleanup() {
-    const QStringList unexpected = watch->unexpected();
-    const QStringList errors = ik->errors;
-    ik.reset();
-    watch.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
-  }
+  void cleanup() { SuljeIkkuna(watch, ik); }
 
   // Departure 60°00,0'N 025°10,0'E; a leg of 1 h, 10 miles due north against a current
   // setting south at 2 knots; a leg of 2 h, 12 miles due north with a current setting

@@ -42,11 +42,7 @@ class TstPaalomake : public QObject {
  private slots:
   void initTestCase() { nav::SetDecimalSeparator(','); }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
   void cleanup() {
     const QStringList unexpected = watch->unexpected();

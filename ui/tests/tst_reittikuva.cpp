@@ -72,20 +72,11 @@ class TstReittikuva : public QObject {
   }
 
   void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
+    QVERIFY(AvaaIkkuna(watch, ik));
     valinta.clear();
   }
 
-  void cleanup() {
-    const QStringList unexpected = watch->unexpected();
-    const QStringList errors = ik ? ik->errors : QStringList();
-    ik.reset();
-    watch.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
-  }
+  void cleanup() { SuljeIkkuna(watch, ik); }
 
   // Ctrl+R from a field opens the plot: the focus stays in the field, no exit or enter
   // handler runs, the main window keeps its size.

@@ -57,11 +57,7 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(i->text(QAccessible::Value), QStringLiteral("1,5"));
   }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
   void cleanup() {
     ik.reset();

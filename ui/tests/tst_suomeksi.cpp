@@ -115,11 +115,7 @@ class TstSuomeksi : public QObject {
     nav::SetDecimalSeparator(',');
   }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
   void cleanup() {
     const QStringList unexpected = watch->unexpected();

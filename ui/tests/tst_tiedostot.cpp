@@ -107,22 +107,13 @@ class TstTiedostot : public QObject {
   }
 
   void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
+    QVERIFY(AvaaIkkuna(watch, ik));
     kyselyt.clear();
     valinta.clear();
     choose(*ik);
   }
 
-  void cleanup() {
-    const QStringList unexpected = watch->unexpected();
-    const QStringList errors = ik ? ik->errors : QStringList();
-    ik.reset();
-    watch.reset();
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"; ")));
-    QVERIFY2(errors.isEmpty(), qPrintable(errors.join(u"; ")));
-  }
+  void cleanup() { SuljeIkkuna(watch, ik); }
 
   // Below the existing items, after a separator; no two items share an underlined letter.
   void menuItems() {
@@ -132,14 +123,13 @@ class TstTiedostot : public QObject {
       names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
       texts << a->text();
     }
-    QCOMPARE(names,
-             QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1", "Tallennalaskenta1",
-                          "Vietaulukko1", "Viereitti1", "Tallennapdf1", "-", "Reittikuva1", "-",
-                          "Havaittupaikka1"}));
+    QCOMPARE(names, QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1",
+                                 "Tallennalaskenta1", "Vietaulukko1", "Viereitti1", "Tallennapdf1",
+                                 "-", "Reittikuva1", "-", "Havaittupaikka1"}));
     QCOMPARE(texts.mid(3),
              QStringList({"&Avaa laskenta…", "&Tallenna laskenta…", "Vie taulukko (&CSV)…",
-                          "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…", "", "&Reittikuva",
-                          "", "&Havaittu paikka…"}));
+                          "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…", "", "&Reittikuva", "",
+                          "&Havaittu paikka…"}));
     QString letters;
     for (const QString& t : texts) {
       const qsizetype i = t.indexOf(u'&');

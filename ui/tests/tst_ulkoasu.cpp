@@ -80,11 +80,7 @@ class TstUlkoasu : public QObject {
  private slots:
   void initTestCase() { nav::SetDecimalSeparator(','); }
 
-  void init() {
-    watch = std::make_unique<ModalWatch>();
-    ik = std::make_unique<Ikkuna>();
-    QVERIFY(ik->activate());
-  }
+  void init() { QVERIFY(AvaaIkkuna(watch, ik)); }
 
   void cleanup() {
     const QStringList unexpected = watch->unexpected();
