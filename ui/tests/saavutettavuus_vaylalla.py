@@ -21,8 +21,18 @@ import time
 SISALLA = "RUVELO_A11Y_SISALLA"
 
 
+# Called, once the desktop is up, with no arguments to print what helps to see why a check
+# gave up (the X window tree, the program's output).
+selvitys = None
+
+
 def kuole(viesti):
     print("saavutettavuus_vaylalla: " + viesti, file=sys.stderr)
+    if selvitys is not None:
+        try:
+            selvitys()
+        except Exception as e:
+            print("(no more could be told: %s)" % e, file=sys.stderr)
     sys.exit(1)
 
 
@@ -119,6 +129,14 @@ try:
     os.environ["DISPLAY"] = ":" + numero.decode().strip()
     kaynnista(["openbox", "--sm-disable"])
 
+    def ikkunamanageri():
+        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
+                           text=True, timeout=5)
+        return r.returncode == 0 and "window id" in r.stdout
+
+    # The program comes up on a desktop whose window manager is already managing windows.
+    odota(ikkunamanageri, "the window manager")
+
     # The accessibility bus, as the desktop session starts it: the session bus starts
     # at-spi-bus-launcher (at-spi2-core) on the first request for its address, and the
     # launcher the accessibility bus, on which the AT-SPI registry (at-spi2-registryd) starts
@@ -138,6 +156,21 @@ try:
     ymparisto.pop("QT_SCALE_FACTOR", None)
     loki = open(os.path.join(tyo, "ruvelo.log"), "w")
     ruvelo = kaynnista([ohjelma], env=ymparisto, stdout=loki, stderr=subprocess.STDOUT, cwd=tyo)
+
+    def kerro_tilanne():
+        puu = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                             timeout=10)
+        rivit = [r.strip() for r in puu.stdout.splitlines() if '"' in r]
+        print("X windows with a name:\n  " + "\n  ".join(rivit[:40]), file=sys.stderr)
+        print("the program %s" % ("runs" if ruvelo.poll() is None
+                                  else "ended with %s" % ruvelo.returncode), file=sys.stderr)
+        loki.flush()
+        with open(os.path.join(tyo, "ruvelo.log")) as f:
+            sisalto = f.read().strip()
+        if sisalto:
+            print("the program's output:\n" + sisalto, file=sys.stderr)
+
+    selvitys = kerro_tilanne
 
     import gi  # noqa: E402  (the bus must be up before libatspi connects)
     gi.require_version("Atspi", "2.0")
@@ -303,10 +336,19 @@ try:
         subprocess.run(["xdotool", *args], check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
+    def nakyva_paaikkuna():
+        """The program's own window titled Ruvelo, once it is mapped and viewable."""
+        haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(ruvelo.pid), "--name",
+                               "^Ruvelo$"], capture_output=True, text=True, timeout=10)
+        for win in haku.stdout.split():
+            tiedot = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True,
+                                    timeout=10)
+            if "Map State: IsViewable" in tiedot.stdout:
+                return win
+        return None
+
     def aktivoi():
-        win = odota(lambda: subprocess.run(
-            ["xdotool", "search", "--onlyvisible", "--name", "^Ruvelo$"], capture_output=True,
-            text=True, timeout=10).stdout.split(), "the main window on X")[0]
+        win = odota(nakyva_paaikkuna, "the main window on X", aika=60)
         xdotool("windowactivate", "--sync", win)
         return win
 
