@@ -157,6 +157,13 @@ try:
     loki = open(os.path.join(tyo, "ruvelo.log"), "w")
     ruvelo = kaynnista([ohjelma], env=ymparisto, stdout=loki, stderr=subprocess.STDOUT, cwd=tyo)
 
+    def tulosta_loki():
+        loki.flush()
+        with open(os.path.join(tyo, "ruvelo.log")) as f:
+            sisalto = f.read().strip()
+        if sisalto:
+            print("the program's output:\n" + sisalto, file=sys.stderr)
+
     def kerro_tilanne():
         puu = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
                              timeout=10)
@@ -164,11 +171,7 @@ try:
         print("X windows with a name:\n  " + "\n  ".join(rivit[:40]), file=sys.stderr)
         print("the program %s" % ("runs" if ruvelo.poll() is None
                                   else "ended with %s" % ruvelo.returncode), file=sys.stderr)
-        loki.flush()
-        with open(os.path.join(tyo, "ruvelo.log")) as f:
-            sisalto = f.read().strip()
-        if sisalto:
-            print("the program's output:\n" + sisalto, file=sys.stderr)
+        tulosta_loki()
 
     selvitys = kerro_tilanne
 
@@ -461,11 +464,7 @@ try:
         print("saavutettavuus_vaylalla: FAILED", file=sys.stderr)
         for v in virheet:
             print("  " + v, file=sys.stderr)
-        loki.flush()
-        with open(os.path.join(tyo, "ruvelo.log")) as f:
-            sisalto = f.read().strip()
-        if sisalto:
-            print("the program's output:\n" + sisalto, file=sys.stderr)
+        tulosta_loki()
         sys.exit(1)
     print("saavutettavuus_vaylalla: every check holds")
 finally:
