@@ -1,10 +1,10 @@
-// Test support: the random-event stream of tst_satunnaiset (digits, signs, commas, Tab and
-// Shift+Tab, Enter, Space, Escape, arrows, Alt+letters, cut, copy and paste, mouse clicks
-// on the controls, every error box closed with Enter, Escape, Space or a click) driven at a
-// main window found by its controls' names, so that the same seeded stream runs in a test
-// and, through the test driver plugin, in the real program. The stream never closes the
-// window (no click on "&Sulje", no Alt+S, no Enter or Space on it): the window must live
-// until it is killed.
+// Test support: the seeded random-event stream of the window tests (digits, signs, commas,
+// Tab and Shift+Tab, Enter, Space, Escape, arrows, Alt+letters, cut, copy and paste, mouse
+// clicks on the controls, every error box closed with Enter, Escape, Space or a click),
+// driven at a main window found by its controls' names. tst_satunnaiset runs it with every
+// control; the journal's kill test runs it, in a test and through the test driver plugin in
+// the real program, as a stream that never closes the window (no click on "&Sulje", no
+// Alt+S, no Enter or Space on it): the window must live until it is killed.
 //
 // Uses Qt and QtTest only, nothing of the program's own code.
 #pragma once
@@ -25,31 +25,57 @@
 #include <memory>
 #include <random>
 
-class Satunnaisajuri : public QObject {
+// The seeded random-event stream itself, at a main window found by its controls' names:
+// every event and every error box closed comes from the one generator, in the order they
+// happen, so a seed gives the same events wherever the stream runs. A stream that may not
+// close the window leaves its close button out of the controls it clicks, and leaves out
+// Enter and Space on that button and Alt+S; the generator's draws stay as they would be.
+class Satunnaissarja {
  public:
-  Satunnaisajuri(QWidget* ikkuna, quint64 siemen) : w_(ikkuna), rng_(siemen) {
+  Satunnaissarja(QWidget* ikkuna, quint64 siemen, bool saaSulkea)
+      : rng_(siemen), saaSulkea_(saaSulkea) {
     for (const char* name :
          {"Lahtolatias",   "Lahtolatimin", "LatiBox",     "Lahtolonas", "Lahtolonmin",
           "LongiBox",      "Oklahto",      "Aikaruutu",   "Matkaruutu", "Nopeusruutu",
           "Kompassiruutu", "Eksymaruutu",  "Erantoruutu", "Sortoruutu", "Virsuruutu",
-          "Virnoruutu",    "Okarvotnappi", "Laskenappi",  "Perunappi",  "Lopetanappi",
-          "StringGrid1"}) {
-      if (QWidget* c = w_->findChild<QWidget*>(QString::fromLatin1(name))) controls_ << c;
+          "Virnoruutu",    "Okarvotnappi", "Laskenappi",  "Perunappi",  "Suljenappi",
+          "Lopetanappi",   "StringGrid1"}) {
+      if (!saaSulkea_ && qstrcmp(name, "Suljenappi") == 0) continue;
+      if (QWidget* c = ikkuna->findChild<QWidget*>(QString::fromLatin1(name))) controls_ << c;
     }
-    sulkija_.setInterval(1);
-    connect(&sulkija_, &QTimer::timeout, this, [this] { suljeVirheruutu(); });
   }
 
-  bool valmis() const { return controls_.size() == 21; }
+  // Every control was found.
+  bool valmis() const { return controls_.size() == (saaSulkea_ ? 22 : 21); }
 
-  // Event number i of the stream, and the events it set off.
-  QString aja(quint64 i) {
+  // Makes event number i of the stream and tells what it was. Every other stretch of events
+  // leaves the undo button alone, so that the table also grows long.
+  QString tapahtuma(quint64 i) {
     building_ = (i / 2000) % 2 == 1;
-    sulkija_.start();
-    const QString mita = event();
-    QCoreApplication::processEvents();
-    sulkija_.stop();
-    return mita;
+    return event();
+  }
+
+  // Closes an error box as a person would: Enter, Escape, Space on its button or a click.
+  // False when it stayed open; it is then closed all the same.
+  bool suljeVirheruutu(QMessageBox* box) {
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
+    switch (uniform(0, 3)) {
+      case 0:
+        QTest::keyClick(box, Qt::Key_Return);
+        break;
+      case 1:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+      case 2:
+        QTest::keyClick(ok, Qt::Key_Space);
+        break;
+      default:
+        QTest::mouseClick(ok, Qt::LeftButton);
+        break;
+    }
+    if (!box->isVisible()) return true;
+    box->done(0);
+    return false;
   }
 
  private:
@@ -104,7 +130,7 @@ class Satunnaisajuri : public QObject {
       return QStringLiteral("Shift+Tab") + on;
     }
     // Enter and Space on the close button would close the window.
-    const bool sulkisi = target->objectName() == QLatin1String("Suljenappi");
+    const bool sulkisi = !saaSulkea_ && target->objectName() == QLatin1String("Suljenappi");
     if (kind < 80) {
       const Qt::Key k = chance(80) ? Qt::Key_Return : Qt::Key_Enter;
       if (sulkisi) return QStringLiteral("none");
@@ -127,11 +153,12 @@ class Satunnaisajuri : public QObject {
       return QStringLiteral("arrow %1").arg(int(k)) + on;
     }
     if (kind < 95) {
+      // The buttons' letters most of the time, any letter now and then.
       const QString letters = QStringLiteral("LPLPLOTALP");
       QChar l = chance(80) ? letters[uniform(0, static_cast<int>(letters.size()) - 1)]
                            : QChar(u'A' + uniform(0, 25));
       if (building_ && l == u'P') l = u'L';
-      if (l == u'S') return QStringLiteral("none");  // would close the window
+      if (!saaSulkea_ && l == u'S') return QStringLiteral("none");  // would close the window
       QTest::keyClick(target, Qt::Key(Qt::Key_A + (l.unicode() - u'A')), Qt::AltModifier);
       return QStringLiteral("Alt+") + l + on;
     }
@@ -146,32 +173,40 @@ class Satunnaisajuri : public QObject {
     return QStringLiteral("Ctrl+%1 [%2]").arg(QChar(char16_t(k))).arg(clip) + on;
   }
 
+  std::mt19937_64 rng_;
+  const bool saaSulkea_;
+  QList<QWidget*> controls_;
+  bool building_ = false;
+};
+
+// The stream that never closes the window, each event's error boxes closed while it runs.
+class Satunnaisajuri : public QObject {
+ public:
+  Satunnaisajuri(QWidget* ikkuna, quint64 siemen) : sarja_(ikkuna, siemen, false) {
+    sulkija_.setInterval(1);
+    connect(&sulkija_, &QTimer::timeout, this, [this] { suljeVirheruutu(); });
+  }
+
+  bool valmis() const { return sarja_.valmis(); }
+
+  // Event number i of the stream, and the events it set off.
+  QString aja(quint64 i) {
+    sulkija_.start();
+    const QString mita = sarja_.tapahtuma(i);
+    QCoreApplication::processEvents();
+    sulkija_.stop();
+    return mita;
+  }
+
+ private:
   void suljeVirheruutu() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || box->objectName() != QLatin1String("Virheruutu") || !box->isVisible()) return;
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    switch (uniform(0, 3)) {
-      case 0:
-        QTest::keyClick(box, Qt::Key_Return);
-        break;
-      case 1:
-        QTest::keyClick(box, Qt::Key_Escape);
-        break;
-      case 2:
-        QTest::keyClick(ok, Qt::Key_Space);
-        break;
-      default:
-        QTest::mouseClick(ok, Qt::LeftButton);
-        break;
-    }
-    if (box->isVisible()) box->done(0);
+    sarja_.suljeVirheruutu(box);
   }
 
-  QWidget* w_;
-  std::mt19937_64 rng_;
-  QList<QWidget*> controls_;
+  Satunnaissarja sarja_;
   QTimer sulkija_;
-  bool building_ = false;
 };
 
 // What the window shows, one "name=value" line each: the field and list texts, the table's

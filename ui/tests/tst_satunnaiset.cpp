@@ -1,7 +1,8 @@
 // The main window under a long seeded stream of random events, as a person hammering at it
 // would make them: digits, signs, commas, Tab and Shift+Tab, Enter, Space, Escape, arrows,
 // Alt+letters, cut, copy and paste of random clipboard texts, and mouse clicks on the
-// controls, every error box closed with Enter, Escape, Space or a click on its button.
+// controls, every error box closed with Enter, Escape, Space or a click on its button (the
+// stream of ui/tests/satunnaisajuri.h, which the journal's kill test runs too).
 // After every event the program is alive with no window left open over it, the leg table
 // has a row, every accepted leg is still in the table until it is undone, every field holds
 // a text its mask can hold, and the command states are ones the sheet can reach.
@@ -30,6 +31,7 @@
 #include "ui/errorbox.h"
 #include "ui/maskedit.h"
 #include "ui/paalomake.h"
+#include "ui/tests/satunnaisajuri.h"
 
 using sheet::Command;
 
@@ -121,7 +123,7 @@ quint64 EnvOr(const char* name, quint64 fallback) {
 // One run of random events at a fresh main window.
 class Satunnaisajo : public QObject {
  public:
-  explicit Satunnaisajo(quint64 seed) : rng_(seed), reachable_(ReachableStates()) {
+  explicit Satunnaisajo(quint64 seed) : reachable_(ReachableStates()) {
     w_ = std::make_unique<Paalomake>();
     w_->ohjain().setErrorBox([this](const QString& caption, const QString& text) {
       ++errorBoxes;
@@ -138,28 +140,18 @@ class Satunnaisajo : public QObject {
       auto* f = w_->findChild<MaskEdit*>(name);
       if (f) fields_ << f;
     }
-    for (const char* name :
-         {"Lahtolatias",   "Lahtolatimin", "LatiBox",     "Lahtolonas", "Lahtolonmin",
-          "LongiBox",      "Oklahto",      "Aikaruutu",   "Matkaruutu", "Nopeusruutu",
-          "Kompassiruutu", "Eksymaruutu",  "Erantoruutu", "Sortoruutu", "Virsuruutu",
-          "Virnoruutu",    "Okarvotnappi", "Laskenappi",  "Perunappi",  "Suljenappi",
-          "Lopetanappi",   "StringGrid1"}) {
-      if (QWidget* c = w_->findChild<QWidget*>(QString::fromLatin1(name))) controls_ << c;
-    }
+    sarja_ = std::make_unique<Satunnaissarja>(w_.get(), seed, true);
   }
 
   bool start() { return QTest::qWaitForWindowActive(w_.get()); }
 
   // Runs `events` events; an empty result when every check held, else what failed.
   QString run(quint64 events) {
-    if (fields_.size() != Templates().size() || controls_.size() != 22)
+    if (fields_.size() != Templates().size() || !sarja_->valmis())
       return QStringLiteral("controls not found");
     rows_ = view().rowCount();
     for (quint64 i = 0; i < events; ++i) {
-      // Every other stretch of events leaves the undo button alone, so that the table
-      // also grows long.
-      building_ = (i / 2000) % 2 == 1;
-      const QString what = event();
+      const QString what = sarja_->tapahtuma(i);
       recent_ << what;
       if (recent_.size() > 25) recent_.removeFirst();
       QCoreApplication::processEvents();
@@ -188,95 +180,6 @@ class Satunnaisajo : public QObject {
   const sheet::View& view() const { return w_->laskenta().view(); }
 
  private:
-  int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-  bool chance(int percent) { return uniform(0, 99) < percent; }
-
-  static QWidget* keyTarget() {
-    if (QWidget* f = QApplication::focusWidget()) return f;
-    if (QWidget* p = QApplication::activePopupWidget()) return p;
-    return QApplication::activeWindow();
-  }
-
-  QString randomText() {
-    static const QString kChars = QStringLiteral("0123456789012345678,,--++ .:Eeä x");
-    QString s;
-    const int n = uniform(0, 8);
-    for (int i = 0; i < n; ++i) s += kChars[uniform(0, static_cast<int>(kChars.size()) - 1)];
-    return s;
-  }
-
-  // Makes one random event and tells what it was.
-  QString event() {
-    const int kind = uniform(0, 99);
-    if (kind < 25) {
-      QWidget* c = controls_[uniform(0, static_cast<int>(controls_.size()) - 1)];
-      if (building_ && c->objectName() == QLatin1String("Perunappi")) return QStringLiteral("none");
-      QWidget* target = c;
-      if (auto* grid = qobject_cast<QAbstractScrollArea*>(c)) target = grid->viewport();
-      const QPoint at(uniform(1, qMax(1, target->width() - 2)),
-                      uniform(1, qMax(1, target->height() - 2)));
-      QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
-      return QStringLiteral("click %1 at %2,%3").arg(c->objectName()).arg(at.x()).arg(at.y());
-    }
-    QWidget* target = keyTarget();
-    if (!target) return QStringLiteral("no key target");
-    const QString on = QStringLiteral(" on ") + target->objectName();
-    if (kind < 55) {
-      const char c = static_cast<char>('0' + uniform(0, 9));
-      QTest::keyClick(target, c);
-      return QString(QChar(c)) + on;
-    }
-    if (kind < 60) {
-      const char c = "+-,"[uniform(0, 2)];
-      QTest::keyClick(target, c);
-      return QString(QChar(c)) + on;
-    }
-    if (kind < 70) {
-      QTest::keyClick(target, Qt::Key_Tab);
-      return QStringLiteral("Tab") + on;
-    }
-    if (kind < 74) {
-      QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
-      return QStringLiteral("Shift+Tab") + on;
-    }
-    if (kind < 80) {
-      QTest::keyClick(target, chance(80) ? Qt::Key_Return : Qt::Key_Enter);
-      return QStringLiteral("Enter") + on;
-    }
-    if (kind < 84) {
-      QTest::keyClick(target, Qt::Key_Space);
-      return QStringLiteral("Space") + on;
-    }
-    if (kind < 86) {
-      QTest::keyClick(target, Qt::Key_Escape);
-      return QStringLiteral("Escape") + on;
-    }
-    if (kind < 91) {
-      const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-      const Qt::Key k = arrows[uniform(0, 3)];
-      QTest::keyClick(target, k);
-      return QStringLiteral("arrow %1").arg(int(k)) + on;
-    }
-    if (kind < 95) {
-      // The buttons' letters most of the time, any letter now and then.
-      const QString letters = QStringLiteral("LPLPLOTALP");
-      QChar l = chance(80) ? letters[uniform(0, static_cast<int>(letters.size()) - 1)]
-                           : QChar(u'A' + uniform(0, 25));
-      if (building_ && l == u'P') l = u'L';
-      QTest::keyClick(target, Qt::Key(Qt::Key_A + (l.unicode() - u'A')), Qt::AltModifier);
-      return QStringLiteral("Alt+") + l + on;
-    }
-    const Qt::Key keys[] = {Qt::Key_X, Qt::Key_C, Qt::Key_V};
-    const Qt::Key k = keys[uniform(0, 2)];
-    QString clip;
-    if (k == Qt::Key_V && chance(60)) {
-      clip = randomText();
-      QGuiApplication::clipboard()->setText(clip);
-    }
-    QTest::keyClick(target, k, Qt::ControlModifier);
-    return QStringLiteral("Ctrl+%1 [%2]").arg(QChar(char16_t(k))).arg(clip) + on;
-  }
-
   // Closes the error box as a person would, once it is up.
   void closeWhenShown(int tries) {
     QTimer::singleShot(tries == 0 ? 0 : 1, this, [this, tries] {
@@ -292,25 +195,7 @@ class Satunnaisajo : public QObject {
         modal->close();
         return;
       }
-      QAbstractButton* ok = box->button(QMessageBox::Ok);
-      switch (uniform(0, 3)) {
-        case 0:
-          QTest::keyClick(box, Qt::Key_Return);
-          break;
-        case 1:
-          QTest::keyClick(box, Qt::Key_Escape);
-          break;
-        case 2:
-          QTest::keyClick(ok, Qt::Key_Space);
-          break;
-        default:
-          QTest::mouseClick(ok, Qt::LeftButton);
-          break;
-      }
-      if (box->isVisible()) {
-        unexpected << QStringLiteral("the error box stayed open");
-        box->done(0);
-      }
+      if (!sarja_->suljeVirheruutu(box)) unexpected << QStringLiteral("the error box stayed open");
     });
   }
 
@@ -369,13 +254,11 @@ class Satunnaisajo : public QObject {
         .arg(problem, recent_.join(QStringLiteral("\n  ")));
   }
 
-  std::mt19937_64 rng_;
   const QSet<int> reachable_;
   std::unique_ptr<Paalomake> w_;
+  std::unique_ptr<Satunnaissarja> sarja_;
   QList<MaskEdit*> fields_;
-  QList<QWidget*> controls_;
   int rows_ = 1;
-  bool building_ = false;
   QList<QStringList> legs_;  // columns 0-9 of rows 1.. as they were when the row came
   QStringList recent_;
 };
