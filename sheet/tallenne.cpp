@@ -255,235 +255,291 @@ bool OnTallennerivi(std::string_view s) {
   return s.size() <= kRiviEnintaan && OnUtf8(s) && Jaa(s).has_value();
 }
 
+namespace {
+
+// Reads a saved calculation line by line: the first line, then one function for each part
+// of the file as tallenne.txt describes it (the commands, the results, the field texts, the
+// last line), and the checks once the bytes have ended.
+class Lukija {
+ public:
+  explicit Lukija(Lukutapa tapa)
+      : tapa_(tapa),
+        tallennettavat_(TallennettavatKentat()),
+        kentat_(tallennettavat_.size()),
+        kenttarivit_(tallennettavat_.size(), 0) {}
+
+  // Line n (counted from 1), without its line end.
+  void Lue(int n, std::string_view s);
+  // The checks at the end of the bytes, and the record read.
+  Tallenne Valmis() &&;
+
+ private:
+  // Where the reading stands: the parts of the file come in this order.
+  enum class Osa { Komennot, Taulukko, Tilat, Kentat, Loppu };
+
+  void Otsake(std::string_view s);  // line 1: the format's version
+  void Komento(const Rivi& r);      // the commands: erotin, a command
+  void Virherivi(const Rivi& r);    // the commands: virhe after a failed one
+  void Tulos(const Rivi& r);        // the results: tulokset, rivi, tilarivi, kaytossa
+  void Kentta(const Rivi& r);       // the field texts
+  void Loppu(const Rivi& r);        // the last line
+
+  // The results begun and not complete: the table without its status text, or command
+  // states missing.
+  bool TuloksetKesken() const {
+    return osa_ == Osa::Taulukko || (osa_ == Osa::Tilat && tiloja_ < kKomennot);
+  }
+  // The results are complete: rows, the status text and every command state.
+  bool TuloksetValmiit() const { return t_.tulokset && osa_ >= Osa::Tilat && tiloja_ == kKomennot; }
+  // Refuses the line being read when a field's text has not been given.
+  void VaadiKentat() const {
+    for (std::size_t k = 0; k < kentat_.size(); ++k) {
+      if (!kentat_[k]) {
+        Virhe(n_, std::string("kentän ") + KentanNimi(tallennettavat_[k]) + " teksti puuttuu");
+      }
+    }
+  }
+
+  const Lukutapa tapa_;
+  const std::vector<Field> tallennettavat_;
+  std::vector<std::optional<std::string>> kentat_;
+  std::vector<int> kenttarivit_;
+  Tallenne t_;
+  std::optional<char> erotin_;
+  int versio_ = 0;
+  Osa osa_ = Osa::Komennot;
+  bool virheKay_ = false;  // the previous line was a command without its failure yet
+  std::array<bool, kKomennot> tilaLuettu_{};
+  int tiloja_ = 0;
+  int n_ = 0;  // the line being read
+};
+
+void Lukija::Lue(int n, std::string_view s) {
+  n_ = n;
+  // Whatever else a file is, it is first told apart by its name on the first line.
+  if (n_ == 1 && (s.substr(0, kTallenneTunniste.size()) != kTallenneTunniste ||
+                  (s.size() > kTallenneTunniste.size() && s[kTallenneTunniste.size()] != ' '))) {
+    Virhe(n_, "tiedosto ei ole RUVELO-laskenta");
+  }
+  if (s.size() > kRiviEnintaan) Virhe(n_, "rivi on liian pitkä");
+  if (!OnUtf8(s)) Virhe(n_, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
+  if (n_ == 1) return Otsake(s);
+  if (s.empty() || s[0] == '#') return;
+  if (osa_ == Osa::Loppu) Virhe(n_, "loppu-rivin jälkeen on vielä tekstiä");
+
+  const std::optional<Rivi> r = Jaa(s);
+  if (!r) Virhe(n_, "rivi ei ole muotoa: sana ja lainausmerkeissä olevat tekstit");
+  const std::string_view sana = r->avainsana;
+  const bool tulosrivi =
+      sana == kTulokset || sana == kRivi || sana == kTilarivi || sana == kKaytossa;
+  if (tulosrivi && versio_ < 2) {
+    Virhe(n_, "tuntematon komento \"" + std::string(sana) +
+                  "\" (tulokset kuuluvat vasta tiedostomuodon versioon 2)");
+  }
+  // Each part in its place.
+  if (sana != kKentta && sana != kLoppu && !tulosrivi && osa_ != Osa::Komennot) {
+    Virhe(n_,
+          "komento " +
+              std::string(osa_ == Osa::Kentat ? "kenttien tekstien" : "tallennettujen tulosten") +
+              " jälkeen");
+  }
+  if (sana != kVirhe) virheKay_ = false;
+
+  if (tulosrivi) {
+    Tulos(*r);
+  } else if (sana == kKentta) {
+    Kentta(*r);
+  } else if (sana == kLoppu) {
+    Loppu(*r);
+  } else if (sana == kVirhe) {
+    Virherivi(*r);
+  } else {
+    Komento(*r);
+  }
+}
+
+void Lukija::Otsake(std::string_view s) {
+  const std::string_view v =
+      s.size() > kTallenneTunniste.size() ? s.substr(kTallenneTunniste.size() + 1) : "";
+  bool numero = !v.empty() && v[0] != '0';
+  for (const char c : v) numero = numero && c >= '0' && c <= '9';
+  if (!numero) Virhe(n_, "tiedostomuodon versio puuttuu tai on virheellinen");
+  if (v == "1") {
+    versio_ = 1;
+  } else if (v == std::to_string(kTallenneVersio)) {
+    versio_ = kTallenneVersio;
+  } else {
+    Virhe(n_, "tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio " +
+                  std::string(v) + "); tämä versio avaa versiot 1–" +
+                  std::to_string(kTallenneVersio));
+  }
+}
+
+void Lukija::Komento(const Rivi& r) {
+  if (r.avainsana == kErotin) {
+    OdotaTekstit(r, 1, n_);
+    if (!KelpaaErottimeksi(r.tekstit[0])) {
+      Virhe(n_, "\"" + r.tekstit[0] + "\" ei kelpaa desimaalierottimeksi");
+    }
+    erotin_ = r.tekstit[0][0];
+    return;
+  }
+  const std::optional<Toiminto> toiminto = ToimintoNimelta(r.avainsana);
+  if (!toiminto) Virhe(n_, "tuntematon komento \"" + std::string(r.avainsana) + "\"");
+  if (!erotin_) Virhe(n_, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
+  if (*toiminto == Toiminto::HavaittuPaikka) {
+    if (versio_ < 2) {
+      Virhe(n_,
+            "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
+            "tiedostomuodon versioon 2)");
+    }
+    OdotaTekstit(r, kHavaintotekstit, n_);
+    if (!HavaintoHyvaksyy(r.tekstit)) {
+      Virhe(n_, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
+    }
+  } else {
+    const std::vector<Field> luettavat = LuettavatKentat(*toiminto);
+    OdotaTekstit(r, luettavat.size(), n_);
+    for (std::size_t k = 0; k < luettavat.size(); ++k) {
+      if (!KenttaHyvaksyy(luettavat[k], r.tekstit[k])) {
+        Virhe(n_, std::string("kenttä ") + KentanNimi(luettavat[k]) + " ei hyväksy tekstiä \"" +
+                      r.tekstit[k] + "\"");
+      }
+    }
+  }
+  t_.tapahtumat.push_back(Tapahtuma{*toiminto, *erotin_, r.tekstit, std::nullopt});
+  t_.rivit.push_back(n_);
+  virheKay_ = true;
+}
+
+void Lukija::Virherivi(const Rivi& r) {
+  if (!virheKay_) Virhe(n_, "virhe-rivi kuuluu heti komennon jälkeen");
+  Epaonnistuminen e;
+  if (versio_ == 1) {
+    // The message alone: its kind is the one the program's message then told.
+    OdotaTekstit(r, 1, n_);
+    const std::optional<std::string> laji = LajiViestista(r.tekstit[0]);
+    if (!laji) Virhe(n_, "tuntematon virheilmoitus \"" + r.tekstit[0] + "\"");
+    e = {*laji, r.tekstit[0]};
+  } else {
+    OdotaTekstit(r, 2, n_);
+    if (!TunnettuVirhelaji(r.tekstit[0])) {
+      Virhe(n_, "tuntematon virheen laji \"" + r.tekstit[0] + "\"");
+    }
+    e = {r.tekstit[0], r.tekstit[1]};
+  }
+  t_.tapahtumat.back().virhe = std::move(e);
+  virheKay_ = false;
+}
+
+void Lukija::Tulos(const Rivi& r) {
+  const std::string_view sana = r.avainsana;
+  if (sana == kTulokset) {
+    OdotaTekstit(r, 0, n_);
+    if (osa_ != Osa::Komennot) Virhe(n_, "tulokset on annettu jo aiemmin");
+    t_.tulokset.emplace();
+    t_.tulosrivit.alku = n_;
+    osa_ = Osa::Taulukko;
+  } else if (sana == kRivi) {
+    if (osa_ != Osa::Taulukko) Virhe(n_, "taulukon rivi tulosten ulkopuolella");
+    OdotaTekstit(r, 1 + kColumns, n_);
+    const std::string odotettu = std::to_string(t_.tulokset->rivit.size());
+    if (r.tekstit[0] != odotettu) {
+      Virhe(n_, "taulukon rivin numero on \"" + r.tekstit[0] + "\", kuuluu olla " + odotettu);
+    }
+    MemoryView::Row rivi;
+    for (std::size_t c = 0; c < rivi.size(); ++c) rivi[c] = r.tekstit[c + 1];
+    t_.tulokset->rivit.push_back(std::move(rivi));
+    t_.tulosrivit.rivit.push_back(n_);
+  } else if (sana == kTilarivi) {
+    if (osa_ != Osa::Taulukko) Virhe(n_, "tilarivi tulosten ulkopuolella tai toiseen kertaan");
+    if (t_.tulokset->rivit.empty()) Virhe(n_, "taulukon rivit puuttuvat ennen tilariviä");
+    OdotaTekstit(r, 1, n_);
+    t_.tulokset->tilarivi = r.tekstit[0];
+    t_.tulosrivit.tilarivi = n_;
+    osa_ = Osa::Tilat;
+  } else {  // kaytossa
+    if (osa_ != Osa::Tilat) Virhe(n_, "komennon tila kuuluu tulosten loppuun tilarivin jälkeen");
+    OdotaTekstit(r, 2, n_);
+    const std::optional<Command> c = KomentoNimelta(r.tekstit[0]);
+    if (!c) Virhe(n_, "tuntematon painike tai komento \"" + r.tekstit[0] + "\"");
+    const auto k = static_cast<std::size_t>(*c);
+    if (tilaLuettu_[k]) Virhe(n_, "komennon " + r.tekstit[0] + " tila on annettu jo aiemmin");
+    if (r.tekstit[1] != "0" && r.tekstit[1] != "1") {
+      Virhe(n_, "komennon tilan kuuluu olla \"1\" tai \"0\", nyt \"" + r.tekstit[1] + "\"");
+    }
+    t_.tulokset->kaytossa[k] = r.tekstit[1] == "1";
+    t_.tulosrivit.kaytossa[k] = n_;
+    tilaLuettu_[k] = true;
+    ++tiloja_;
+  }
+}
+
+void Lukija::Kentta(const Rivi& r) {
+  if (TuloksetKesken()) Virhe(n_, "tulokset jäävät kesken ennen kenttien tekstejä");
+  if (versio_ >= 2 && tapa_ == Lukutapa::Tallenne && !TuloksetValmiit()) {
+    Virhe(n_, "tallennetut tulokset puuttuvat ennen kenttien tekstejä");
+  }
+  OdotaTekstit(r, 2, n_);
+  const std::optional<Field> f = KenttaNimelta(r.tekstit[0]);
+  std::size_t k = 0;
+  while (k < tallennettavat_.size() && (!f || tallennettavat_[k] != *f)) ++k;
+  if (k == tallennettavat_.size()) Virhe(n_, "tuntematon kenttä \"" + r.tekstit[0] + "\"");
+  if (kentat_[k]) Virhe(n_, "kenttä " + r.tekstit[0] + " on annettu jo aiemmin");
+  if (!KenttaHyvaksyy(*f, r.tekstit[1])) {
+    Virhe(n_, "kenttä " + r.tekstit[0] + " ei hyväksy tekstiä \"" + r.tekstit[1] + "\"");
+  }
+  kentat_[k] = r.tekstit[1];
+  kenttarivit_[k] = n_;
+  osa_ = Osa::Kentat;
+}
+
+void Lukija::Loppu(const Rivi& r) {
+  OdotaTekstit(r, 0, n_);
+  if (TuloksetKesken()) Virhe(n_, "tulokset jäävät kesken ennen loppu-riviä");
+  if (versio_ >= 2 && tapa_ == Lukutapa::Tallenne && !TuloksetValmiit()) {
+    Virhe(n_, "tallennetut tulokset puuttuvat");
+  }
+  if (tapa_ == Lukutapa::Tallenne || osa_ == Osa::Kentat) VaadiKentat();
+  osa_ = Osa::Loppu;
+}
+
+Tallenne Lukija::Valmis() && {
+  if (n_ == 0) Virhe(1, "tiedosto on tyhjä");
+  if (tapa_ == Lukutapa::Tallenne && osa_ != Osa::Loppu) {
+    Virhe(n_, "tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu");
+  }
+  if (tapa_ == Lukutapa::Paivakirja) {
+    if (TuloksetKesken()) Virhe(n_, "tiedosto loppuu kesken tulosten");
+    if (osa_ == Osa::Kentat) VaadiKentat();
+  }
+  if (osa_ == Osa::Kentat || osa_ == Osa::Loppu) {
+    for (std::size_t k = 0; k < tallennettavat_.size(); ++k) {
+      if (!kentat_[k]) continue;  // a journal's end without the field texts
+      t_.kentat.emplace_back(tallennettavat_[k], *kentat_[k]);
+      t_.kenttarivit.push_back(kenttarivit_[k]);
+    }
+  }
+  return std::move(t_);
+}
+
+}  // namespace
+
 Tallenne LueTallenne(std::string_view tavut, Lukutapa tapa) {
   if (tavut.size() > kTallenneEnintaan) Virhe(0, "tiedosto on liian suuri laskennaksi");
   if (tavut.substr(0, 3) == "\xef\xbb\xbf") tavut.remove_prefix(3);
-
-  Tallenne t;
-  const std::vector<Field> tallennettavat = TallennettavatKentat();
-  std::vector<std::optional<std::string>> kentat(tallennettavat.size());
-  std::vector<int> kenttarivit(tallennettavat.size(), 0);
-  std::optional<char> erotin;
-  int versio = 0;
-  // Where the reading stands: the parts of the file come in this order.
-  enum class Osa { Komennot, Taulukko, Tilat, Kentat, Loppu } osa = Osa::Komennot;
-  bool virheKay = false;  // the previous line was a command without its failure yet
-  std::array<bool, kKomennot> tilaLuettu{};
-  int tiloja = 0;
+  Lukija lukija(tapa);
   int n = 0;
-
-  // The results are complete: rows, the status text and every command state.
-  auto tuloksetValmiit = [&] { return t.tulokset && osa >= Osa::Tilat && tiloja == kKomennot; };
-
   std::size_t alku = 0;
   while (alku < tavut.size()) {
     std::size_t loppuKohta = tavut.find('\n', alku);
     if (loppuKohta == std::string_view::npos) loppuKohta = tavut.size();
     std::string_view s = tavut.substr(alku, loppuKohta - alku);
     alku = loppuKohta + 1;
-    ++n;
     if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-    // Whatever else a file is, it is first told apart by its name on the first line.
-    if (n == 1 && (s.substr(0, kTallenneTunniste.size()) != kTallenneTunniste ||
-                   (s.size() > kTallenneTunniste.size() && s[kTallenneTunniste.size()] != ' '))) {
-      Virhe(n, "tiedosto ei ole RUVELO-laskenta");
-    }
-    if (s.size() > kRiviEnintaan) Virhe(n, "rivi on liian pitkä");
-    if (!OnUtf8(s)) Virhe(n, "rivillä on tavuja, jotka eivät ole UTF-8-tekstiä");
-
-    if (n == 1) {
-      const std::string_view v =
-          s.size() > kTallenneTunniste.size() ? s.substr(kTallenneTunniste.size() + 1) : "";
-      bool numero = !v.empty() && v[0] != '0';
-      for (const char c : v) numero = numero && c >= '0' && c <= '9';
-      if (!numero) Virhe(n, "tiedostomuodon versio puuttuu tai on virheellinen");
-      if (v == "1") {
-        versio = 1;
-      } else if (v == std::to_string(kTallenneVersio)) {
-        versio = kTallenneVersio;
-      } else {
-        Virhe(n, "tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio " +
-                     std::string(v) + "); tämä versio avaa versiot 1–" +
-                     std::to_string(kTallenneVersio));
-      }
-      continue;
-    }
-    if (s.empty() || s[0] == '#') continue;
-    if (osa == Osa::Loppu) Virhe(n, "loppu-rivin jälkeen on vielä tekstiä");
-
-    const std::optional<Rivi> r = Jaa(s);
-    if (!r) Virhe(n, "rivi ei ole muotoa: sana ja lainausmerkeissä olevat tekstit");
-    const std::string_view sana = r->avainsana;
-    const bool tulosrivi =
-        sana == kTulokset || sana == kRivi || sana == kTilarivi || sana == kKaytossa;
-    if (tulosrivi && versio < 2) {
-      Virhe(n, "tuntematon komento \"" + std::string(sana) +
-                   "\" (tulokset kuuluvat vasta tiedostomuodon versioon 2)");
-    }
-    // Each part in its place.
-    if (sana != kKentta && sana != kLoppu && !tulosrivi && osa != Osa::Komennot) {
-      Virhe(n,
-            "komento " +
-                std::string(osa == Osa::Kentat ? "kenttien tekstien" : "tallennettujen tulosten") +
-                " jälkeen");
-    }
-    if (sana != kVirhe) virheKay = false;
-
-    if (sana == kErotin) {
-      OdotaTekstit(*r, 1, n);
-      if (!KelpaaErottimeksi(r->tekstit[0])) {
-        Virhe(n, "\"" + r->tekstit[0] + "\" ei kelpaa desimaalierottimeksi");
-      }
-      erotin = r->tekstit[0][0];
-    } else if (sana == kVirhe) {
-      if (!virheKay) Virhe(n, "virhe-rivi kuuluu heti komennon jälkeen");
-      Epaonnistuminen e;
-      if (versio == 1) {
-        // The message alone: its kind is the one the program's message then told.
-        OdotaTekstit(*r, 1, n);
-        const std::optional<std::string> laji = LajiViestista(r->tekstit[0]);
-        if (!laji) Virhe(n, "tuntematon virheilmoitus \"" + r->tekstit[0] + "\"");
-        e = {*laji, r->tekstit[0]};
-      } else {
-        OdotaTekstit(*r, 2, n);
-        if (!TunnettuVirhelaji(r->tekstit[0])) {
-          Virhe(n, "tuntematon virheen laji \"" + r->tekstit[0] + "\"");
-        }
-        e = {r->tekstit[0], r->tekstit[1]};
-      }
-      t.tapahtumat.back().virhe = std::move(e);
-      virheKay = false;
-    } else if (sana == kTulokset) {
-      OdotaTekstit(*r, 0, n);
-      if (osa != Osa::Komennot) Virhe(n, "tulokset on annettu jo aiemmin");
-      t.tulokset.emplace();
-      t.tulosrivit.alku = n;
-      osa = Osa::Taulukko;
-    } else if (sana == kRivi) {
-      if (osa != Osa::Taulukko) Virhe(n, "taulukon rivi tulosten ulkopuolella");
-      OdotaTekstit(*r, 1 + kColumns, n);
-      const std::string odotettu = std::to_string(t.tulokset->rivit.size());
-      if (r->tekstit[0] != odotettu) {
-        Virhe(n, "taulukon rivin numero on \"" + r->tekstit[0] + "\", kuuluu olla " + odotettu);
-      }
-      MemoryView::Row rivi;
-      for (std::size_t c = 0; c < rivi.size(); ++c) rivi[c] = r->tekstit[c + 1];
-      t.tulokset->rivit.push_back(std::move(rivi));
-      t.tulosrivit.rivit.push_back(n);
-    } else if (sana == kTilarivi) {
-      if (osa != Osa::Taulukko) Virhe(n, "tilarivi tulosten ulkopuolella tai toiseen kertaan");
-      if (t.tulokset->rivit.empty()) Virhe(n, "taulukon rivit puuttuvat ennen tilariviä");
-      OdotaTekstit(*r, 1, n);
-      t.tulokset->tilarivi = r->tekstit[0];
-      t.tulosrivit.tilarivi = n;
-      osa = Osa::Tilat;
-    } else if (sana == kKaytossa) {
-      if (osa != Osa::Tilat) Virhe(n, "komennon tila kuuluu tulosten loppuun tilarivin jälkeen");
-      OdotaTekstit(*r, 2, n);
-      const std::optional<Command> c = KomentoNimelta(r->tekstit[0]);
-      if (!c) Virhe(n, "tuntematon painike tai komento \"" + r->tekstit[0] + "\"");
-      const auto k = static_cast<std::size_t>(*c);
-      if (tilaLuettu[k]) Virhe(n, "komennon " + r->tekstit[0] + " tila on annettu jo aiemmin");
-      if (r->tekstit[1] != "0" && r->tekstit[1] != "1") {
-        Virhe(n, "komennon tilan kuuluu olla \"1\" tai \"0\", nyt \"" + r->tekstit[1] + "\"");
-      }
-      t.tulokset->kaytossa[k] = r->tekstit[1] == "1";
-      t.tulosrivit.kaytossa[k] = n;
-      tilaLuettu[k] = true;
-      ++tiloja;
-    } else if (sana == kKentta) {
-      if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
-        Virhe(n, "tulokset jäävät kesken ennen kenttien tekstejä");
-      }
-      if (versio >= 2 && tapa == Lukutapa::Tallenne && !tuloksetValmiit()) {
-        Virhe(n, "tallennetut tulokset puuttuvat ennen kenttien tekstejä");
-      }
-      OdotaTekstit(*r, 2, n);
-      const std::optional<Field> f = KenttaNimelta(r->tekstit[0]);
-      std::size_t k = 0;
-      while (k < tallennettavat.size() && (!f || tallennettavat[k] != *f)) ++k;
-      if (k == tallennettavat.size()) Virhe(n, "tuntematon kenttä \"" + r->tekstit[0] + "\"");
-      if (kentat[k]) Virhe(n, "kenttä " + r->tekstit[0] + " on annettu jo aiemmin");
-      if (!KenttaHyvaksyy(*f, r->tekstit[1])) {
-        Virhe(n, "kenttä " + r->tekstit[0] + " ei hyväksy tekstiä \"" + r->tekstit[1] + "\"");
-      }
-      kentat[k] = r->tekstit[1];
-      kenttarivit[k] = n;
-      osa = Osa::Kentat;
-    } else if (sana == kLoppu) {
-      OdotaTekstit(*r, 0, n);
-      if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
-        Virhe(n, "tulokset jäävät kesken ennen loppu-riviä");
-      }
-      if (versio >= 2 && tapa == Lukutapa::Tallenne && !tuloksetValmiit()) {
-        Virhe(n, "tallennetut tulokset puuttuvat");
-      }
-      const bool kenttiaOn = osa == Osa::Kentat;
-      if (tapa == Lukutapa::Tallenne || kenttiaOn) {
-        for (std::size_t k = 0; k < kentat.size(); ++k) {
-          if (!kentat[k]) {
-            Virhe(n, std::string("kentän ") + KentanNimi(tallennettavat[k]) + " teksti puuttuu");
-          }
-        }
-      }
-      osa = Osa::Loppu;
-    } else if (const std::optional<Toiminto> toiminto = ToimintoNimelta(sana)) {
-      if (!erotin) Virhe(n, "desimaalierotin puuttuu ennen ensimmäistä komentoa");
-      if (*toiminto == Toiminto::HavaittuPaikka) {
-        if (versio < 2) {
-          Virhe(n,
-                "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
-                "tiedostomuodon versioon 2)");
-        }
-        OdotaTekstit(*r, kHavaintotekstit, n);
-        if (!HavaintoHyvaksyy(r->tekstit)) {
-          Virhe(n, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
-        }
-        t.tapahtumat.push_back(Tapahtuma{*toiminto, *erotin, r->tekstit, std::nullopt});
-        t.rivit.push_back(n);
-        virheKay = true;
-        continue;
-      }
-      const std::vector<Field> luettavat = LuettavatKentat(*toiminto);
-      OdotaTekstit(*r, luettavat.size(), n);
-      for (std::size_t k = 0; k < luettavat.size(); ++k) {
-        if (!KenttaHyvaksyy(luettavat[k], r->tekstit[k])) {
-          Virhe(n, std::string("kenttä ") + KentanNimi(luettavat[k]) + " ei hyväksy tekstiä \"" +
-                       r->tekstit[k] + "\"");
-        }
-      }
-      t.tapahtumat.push_back(Tapahtuma{*toiminto, *erotin, r->tekstit, std::nullopt});
-      t.rivit.push_back(n);
-      virheKay = true;
-    } else {
-      Virhe(n, "tuntematon komento \"" + std::string(sana) + "\"");
-    }
+    lukija.Lue(++n, s);
   }
-  if (n == 0) Virhe(1, "tiedosto on tyhjä");
-  if (tapa == Lukutapa::Tallenne && osa != Osa::Loppu) {
-    Virhe(n, "tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu");
-  }
-  if (tapa == Lukutapa::Paivakirja) {
-    if (osa == Osa::Taulukko || (osa == Osa::Tilat && tiloja < kKomennot)) {
-      Virhe(n, "tiedosto loppuu kesken tulosten");
-    }
-    if (osa == Osa::Kentat) {
-      for (std::size_t k = 0; k < kentat.size(); ++k) {
-        if (!kentat[k]) {
-          Virhe(n, std::string("kentän ") + KentanNimi(tallennettavat[k]) + " teksti puuttuu");
-        }
-      }
-    }
-  }
-
-  if (osa == Osa::Kentat || osa == Osa::Loppu) {
-    for (std::size_t k = 0; k < tallennettavat.size(); ++k) {
-      if (!kentat[k]) continue;  // a journal's end without the field texts
-      t.kentat.emplace_back(tallennettavat[k], *kentat[k]);
-      t.kenttarivit.push_back(kenttarivit[k]);
-    }
-  }
-  return t;
+  return std::move(lukija).Valmis();
 }
 
 Tallenne AvaaTallenne(std::string_view tavut, Kopio& kopio, Lukutapa tapa) {
