@@ -1,6 +1,7 @@
 // Test helpers for the window tests: a watch that fails the test on any modal window it
-// did not ask for (and closes it, so that the test cannot hang), and a main window whose
-// error box records its texts instead of blocking and whose handlers leave a trace.
+// did not ask for (and closes it, so that the test cannot hang), a main window whose error
+// box records its texts instead of blocking and whose handlers leave a trace, and typing
+// from tables of field texts (the window's twin of sheet/testing/typing.h).
 #pragma once
 
 #include <QAbstractButton>
@@ -12,7 +13,9 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "nav/nav.h"
 #include "sheet/sheet.h"
@@ -63,6 +66,21 @@ class ModalWatch : public QObject {
   QStringList unexpected_;
 };
 
+// A field of a window, by its name, and a text for it.
+using FieldText = std::pair<const char*, const char*>;
+
+// Types into the named fields of a window as a navigator does, in the table's order: each
+// field tabbed into, the text typed key by key, the field left by Tab.
+inline void TypeFields(QWidget* window, std::initializer_list<FieldText> fields) {
+  for (const auto& [name, text] : fields) {
+    auto* field = window->findChild<QWidget*>(QString::fromLatin1(name));
+    QVERIFY2(field, name);
+    field->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(field, QString::fromUtf8(text));
+    QTest::keyClick(field, Qt::Key_Tab);
+  }
+}
+
 // A main window under test, shown and active, recording its error boxes and trace.
 struct Ikkuna {
   std::unique_ptr<Paalomake> w;
@@ -97,6 +115,26 @@ struct Ikkuna {
     QTest::keyClick(focus(), k, m);
   }
   static void type(const QString& text) { QTest::keyClicks(focus(), text); }
+  // Types each text into whatever has the focus and leaves it by Tab, going through the
+  // controls in tab order from the focus; an empty text leaves its control as it is.
+  static void typeTabbed(std::initializer_list<const char*> texts) {
+    for (const char* t : texts) {
+      type(QString::fromUtf8(t));
+      key(Qt::Key_Tab);
+    }
+  }
+  void typeFields(std::initializer_list<FieldText> fields) const { TypeFields(w.get(), fields); }
+  // Puts the texts into the masked fields as they would show them, typing nothing and
+  // leaving no field (no exit check runs).
+  void setFields(std::initializer_list<FieldText> fields) const {
+    for (const auto& [name, text] : fields) mask(name)->setMaskText(QString::fromUtf8(text));
+  }
+  // The leg's texts put into its fields as setFields does (none: the fields as they are),
+  // then the accept-leg button clicked as the window clicks it.
+  void acceptLeg(std::initializer_list<FieldText> fields = {}) const {
+    setFields(fields);
+    w->ohjain().click(button("Okarvotnappi"));
+  }
   static void click(QWidget* target) {
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
   }
@@ -109,10 +147,10 @@ struct Ikkuna {
   // Sets the departure fields and accepts the departure with Enter from the first field.
   void acceptDeparture(const char* latias = "60", const char* latimin = "00,0",
                        const char* lonas = "025", const char* lonmin = "00,0") {
-    mask("Lahtolatias")->setMaskText(QString::fromLatin1(latias));
-    mask("Lahtolatimin")->setMaskText(QString::fromLatin1(latimin));
-    mask("Lahtolonas")->setMaskText(QString::fromLatin1(lonas));
-    mask("Lahtolonmin")->setMaskText(QString::fromLatin1(lonmin));
+    setFields({{"Lahtolatias", latias},
+               {"Lahtolatimin", latimin},
+               {"Lahtolonas", lonas},
+               {"Lahtolonmin", lonmin}});
     mask("Lahtolatias")->setFocus(Qt::TabFocusReason);
     key(Qt::Key_Return);
   }

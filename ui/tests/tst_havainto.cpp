@@ -33,9 +33,7 @@ class TstHavainto : public QObject {
 
   // A departure at 60° N 25° E and one leg due north, 10 miles in an hour, calculated.
   void leg(Ikkuna& w, const char* aika = "0100") {
-    w.mask("Aikaruutu")->setMaskText(QString::fromLatin1(aika));
-    w.mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
-    w.w->ohjain().click(w.button("Okarvotnappi"));
+    w.acceptLeg({{"Aikaruutu", aika}, {"Matkaruutu", "10,0"}});
   }
   void route(Ikkuna& w) {
     w.acceptDeparture();
@@ -48,19 +46,13 @@ class TstHavainto : public QObject {
     return d->findChild<T*>(QString::fromLatin1(name));
   }
   static QString shown(QWidget* d, const char* name) { return in<QLabel>(d, name)->text(); }
-  // Types into a field of the fix window as a navigator does: tabbed into, typed, left by Tab.
-  static void typeField(QWidget* d, const char* name, const QString& text) {
-    MaskEdit* m = in<MaskEdit>(d, name);
-    m->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(m, text);
-    QTest::keyClick(m, Qt::Key_Tab);
-  }
+  // Types the fix's fields as a navigator does: each tabbed into, typed, left by Tab.
   static void typeFix(QWidget* d, const char* latias, const char* latimin, const char* lonas,
                       const char* lonmin) {
-    typeField(d, "Havlatias", QString::fromLatin1(latias));
-    typeField(d, "Havlatimin", QString::fromLatin1(latimin));
-    typeField(d, "Havlonas", QString::fromLatin1(lonas));
-    typeField(d, "Havlonmin", QString::fromLatin1(lonmin));
+    TypeFields(d, {{"Havlatias", latias},
+                   {"Havlatimin", latimin},
+                   {"Havlonas", lonas},
+                   {"Havlonmin", lonmin}});
   }
 
   // Opens the fix window and hands it to `f`, which closes it.
@@ -172,25 +164,30 @@ class TstHavainto : public QObject {
   void departuresChecksAndErrors() {
     route(*ik);
     withWindow(*ik, [&](QWidget* d) {
-      typeField(d, "Havlatias", QStringLiteral("95"));
-      QCOMPARE(in<MaskEdit>(d, "Havlatias")->maskText(), QStringLiteral("90"));
-      typeField(d, "Havlatimin", QStringLiteral("450"));
-      QCOMPARE(in<MaskEdit>(d, "Havlatimin")->maskText(), QStringLiteral("00,0"));
-      typeField(d, "Havlatias", QStringLiteral("60"));
-      typeField(d, "Havlatimin", QStringLiteral("750"));
-      QCOMPARE(in<MaskEdit>(d, "Havlatimin")->maskText(), QStringLiteral("59,9"));
-      typeField(d, "Havlonas", QStringLiteral("181"));
-      QCOMPARE(in<MaskEdit>(d, "Havlonas")->maskText(), QStringLiteral("180"));
+      // Each field typed and left, in turn, and what it shows then (nullptr: not looked at).
+      const struct {
+        const char* field;
+        const char* typed;
+        const char* shown;
+      } steps[] = {{"Havlatias", "95", "90"},
+                   {"Havlatimin", "450", "00,0"},
+                   {"Havlatias", "60", nullptr},
+                   {"Havlatimin", "750", "59,9"},
+                   {"Havlonas", "181", "180"}};
+      for (const auto& s : steps) {
+        TypeFields(d, {{s.field, s.typed}});
+        if (s.shown) QCOMPARE(in<MaskEdit>(d, s.field)->maskText(), QString::fromLatin1(s.shown));
+      }
       // A minutes field holding 5, a blank and the comma does not read.
       watch->expect([](QWidget*) {});  // none: the error box records instead
-      typeField(d, "Havlonmin", QStringLiteral("5"));
+      TypeFields(d, {{"Havlonmin", "5"}});
       QCOMPARE(takeErrors(), QStringList({"'5 , ' is not a valid floating point value."}));
       QVERIFY(shown(d, "Arviopaikka").startsWith(QStringLiteral("Havaittua paikkaa ei voi lukea")));
       QVERIFY(!in<QPushButton>(d, "Kirjaahavainto")->isEnabled());
       QVERIFY(!in<QPushButton>(d, "Kaytavirtaa")->isEnabled());
       // A world away (60°59,9' N 180° E; a plain-double reckoning gives 4568,15 M at
       // 89,374°): the figures, no carrying of a current too strong for the field.
-      typeField(d, "Havlonmin", QStringLiteral("000"));
+      TypeFields(d, {{"Havlonmin", "000"}});
       QCOMPARE(shown(d, "Havaintoero"),
                QStringLiteral("Havaittu paikka on 4568,2 M lasketusta paikasta suuntaan 89,4°."));
       QVERIFY(shown(d, "Havaintovirta").contains(QStringLiteral("enintään 9,9 kn")));

@@ -42,18 +42,7 @@ class TstIstunto : public QObject {
   void departureTwoLegsCalculateFinish() {
     // Departure, from the first field, each field left by Tab.
     QCOMPARE(ik->focusName(), QStringLiteral("Lahtolatias"));
-    Ikkuna::type(QStringLiteral("60"));
-    tab();
-    Ikkuna::type(QStringLiteral("000"));
-    tab();
-    Ikkuna::type(QStringLiteral("N"));
-    tab();
-    Ikkuna::type(QStringLiteral("025"));
-    tab();
-    Ikkuna::type(QStringLiteral("100"));
-    tab();
-    Ikkuna::type(QStringLiteral("E"));
-    tab();
+    Ikkuna::typeTabbed({"60", "000", "N", "025", "100", "E"});
     QCOMPARE(ik->focusName(), QStringLiteral("Oklahto"));
     Ikkuna::key(Qt::Key_Space);
     QCOMPARE(row(0), QStringList({"", "", "", "", "", "", "", "", "", "", "N60°0,0'", "E25°10,0'",
@@ -62,23 +51,9 @@ class TstIstunto : public QObject {
 
     // Leg 1.
     tab();
-    Ikkuna::type(QStringLiteral("0100"));
-    tab();
-    Ikkuna::type(QStringLiteral("100"));
-    tab(2);  // through the speed field
+    Ikkuna::typeTabbed({"0100", "100", ""});  // through the speed field
     QCOMPARE(ik->get<QLineEdit>("Nopeusruutu")->text(), QStringLiteral("10,0"));
-    Ikkuna::type(QStringLiteral("0"));
-    tab();
-    Ikkuna::type(QStringLiteral("0"));
-    tab();
-    Ikkuna::type(QStringLiteral("0"));
-    tab();
-    Ikkuna::type(QStringLiteral("0"));
-    tab();
-    Ikkuna::type(QStringLiteral("180"));
-    tab();
-    Ikkuna::type(QStringLiteral("20"));
-    tab();
+    Ikkuna::typeTabbed({"0", "0", "0", "0", "180", "20"});
     QCOMPARE(ik->focusName(), QStringLiteral("Okarvotnappi"));
     Ikkuna::key(Qt::Key_Space);
     QCOMPARE(ik->rows(), 2);
@@ -87,15 +62,9 @@ class TstIstunto : public QObject {
 
     // Leg 2: back to the time field with the mouse; the other fields keep leg 1's values.
     clickField("Aikaruutu");
-    Ikkuna::type(QStringLiteral("0200"));
-    tab();
-    Ikkuna::type(QStringLiteral("120"));
-    tab(6);
+    Ikkuna::typeTabbed({"0200", "120", "", "", "", "", ""});  // the rest tabbed over
     QCOMPARE(ik->focusName(), QStringLiteral("Virsuruutu"));
-    Ikkuna::type(QStringLiteral("0"));
-    tab();
-    Ikkuna::type(QStringLiteral("15"));
-    tab();
+    Ikkuna::typeTabbed({"0", "15"});
     Ikkuna::key(Qt::Key_Return);  // on the focused accept-leg button
     QCOMPARE(ik->rows(), 3);
     QCOMPARE(row(2), QStringList({"2,00", "12,0", "0", "0", "0", "0", "0", "0", "1,5", "3,0", "",
@@ -131,11 +100,7 @@ class TstIstunto : public QObject {
     ik->acceptDeparture();
     tab(7);  // to the time field
     QCOMPARE(ik->focusName(), QStringLiteral("Aikaruutu"));
-    const char* typed[] = {"0130", "120", nullptr, "350", "-2", "5", "10", "090", "10"};
-    for (const char* t : typed) {
-      if (t) Ikkuna::type(QString::fromLatin1(t));
-      tab();
-    }
+    Ikkuna::typeTabbed({"0130", "120", "", "350", "-2", "5", "10", "090", "10"});
     QCOMPARE(ik->mask("Eksymaruutu")->maskText(), QStringLiteral("-2 "));
     QCOMPARE(ik->focusName(), QStringLiteral("Okarvotnappi"));
     Ikkuna::key(Qt::Key_Space);
@@ -147,9 +112,8 @@ class TstIstunto : public QObject {
   // Undo takes back the last row; the table never has fewer than one row.
   void undoTakesBackRows() {
     ik->acceptDeparture();
-    ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
-    ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
-    for (int i = 0; i < 3; ++i) ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    ik->setFields({{"Aikaruutu", "0100"}, {"Matkaruutu", "10,0"}});
+    for (int i = 0; i < 3; ++i) ik->acceptLeg();
     QCOMPARE(ik->rows(), 4);
     for (int expected : {3, 2, 1, 1, 1}) {
       Ikkuna::key(Qt::Key_P, Qt::AltModifier);

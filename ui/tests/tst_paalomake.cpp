@@ -256,8 +256,7 @@ class TstPaalomake : public QObject {
     Ikkuna::key(Qt::Key(key));
     QCOMPARE(takeTrace(), QStringList({"PerunappiClick"}));
     // The accept-leg button takes it only while it has the focus itself.
-    ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
-    ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
+    ik->setFields({{"Aikaruutu", "0100"}, {"Matkaruutu", "10,0"}});
     ik->button("Okarvotnappi")->setFocus(Qt::TabFocusReason);
     QCOMPARE(takeErrors(), QStringList({"Anna aika!"}));  // its focus test
     takeTrace();
@@ -343,10 +342,8 @@ class TstPaalomake : public QObject {
     // A click at the field's left end puts the cursor on its first position.
     QWidget* aika = ik->get("Aikaruutu");
     QTest::mouseClick(aika, Qt::LeftButton, {}, QPoint(3, aika->height() / 2));
-    Ikkuna::type(QStringLiteral("0130"));
-    Ikkuna::key(Qt::Key_Tab);
-    Ikkuna::type(QStringLiteral("120"));
-    for (int i = 0; i < 7; ++i) Ikkuna::key(Qt::Key_Tab);
+    // Time and distance typed, the other fields tabbed over up to the last one.
+    Ikkuna::typeTabbed({"0130", "120", "", "", "", "", "", ""});
     QCOMPARE(ik->focusName(), QStringLiteral("Virnoruutu"));
     takeTrace();
     Ikkuna::click(ik->button("Okarvotnappi"));

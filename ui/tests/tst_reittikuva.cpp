@@ -38,11 +38,11 @@ class TstReittikuva : public QObject {
   }
   void leg(const char* aika, const char* matka, const char* ks, const char* vs = "000",
            const char* vn = "00,0") {
-    ik->mask("Aikaruutu")->setMaskText(QString::fromLatin1(aika));
-    ik->mask("Matkaruutu")->setMaskText(QString::fromLatin1(matka));
-    ik->mask("Kompassiruutu")->setMaskText(QString::fromLatin1(ks));
-    ik->mask("Virsuruutu")->setMaskText(QString::fromLatin1(vs));
-    ik->mask("Virnoruutu")->setMaskText(QString::fromLatin1(vn));
+    ik->setFields({{"Aikaruutu", aika},
+                   {"Matkaruutu", matka},
+                   {"Kompassiruutu", ks},
+                   {"Virsuruutu", vs},
+                   {"Virnoruutu", vn}});
     // The exit checks keep the values the accept button reads.
     sheet::Laskenta& l = ik->w->laskenta();
     l.AikaruutuExit();
@@ -50,7 +50,7 @@ class TstReittikuva : public QObject {
     l.KompassiruutuExit();
     l.VirsuruutuExit();
     l.VirnoruutuExit();
-    ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    ik->acceptLeg();
   }
   void click(const char* button) { ik->w->ohjain().click(ik->button(button)); }
   // A route due east, then north-east with a current.

@@ -249,9 +249,7 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Lähtöpaikka hyväksytty: N60°30,5' E24°10,0'"));
     QCOMPARE(tila->text(), QString());
     auto etappi = [&](const char* aika, const char* matka) {
-      ik->mask("Aikaruutu")->setMaskText(QString::fromLatin1(aika));
-      ik->mask("Matkaruutu")->setMaskText(QString::fromLatin1(matka));
-      ik->w->ohjain().click(ik->button("Okarvotnappi"));
+      ik->acceptLeg({{"Aikaruutu", aika}, {"Matkaruutu", matka}});
     };
     etappi("0130", "12,0");
     QCOMPARE(ilmoittaja.teksti(), QStringLiteral("Etappi 1 hyväksytty, nopeus 8,0 solmua"));

@@ -82,19 +82,11 @@ class TstTiedostot : public QObject {
   // A departure and three legs; the second leg's current typed and left by Tab.
   void legs(Ikkuna& w) {
     w.acceptDeparture("60", "30,5", "024", "10,0");
-    w.mask("Aikaruutu")->setMaskText(QStringLiteral("0130"));
-    w.mask("Matkaruutu")->setMaskText(QStringLiteral("12,0"));
-    w.mask("Kompassiruutu")->setMaskText(QStringLiteral("350"));
-    w.w->ohjain().click(w.button("Okarvotnappi"));
-    w.mask("Virsuruutu")->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(w.mask("Virsuruutu"), QStringLiteral("090"));
-    Ikkuna::key(Qt::Key_Tab);
-    QTest::keyClicks(w.mask("Virnoruutu"), QStringLiteral("15"));
-    Ikkuna::key(Qt::Key_Tab);
-    w.w->ohjain().click(w.button("Okarvotnappi"));
+    w.acceptLeg({{"Aikaruutu", "0130"}, {"Matkaruutu", "12,0"}, {"Kompassiruutu", "350"}});
+    w.typeFields({{"Virsuruutu", "090"}, {"Virnoruutu", "15"}});
+    w.acceptLeg();
     w.w->ohjain().click(w.button("Laskenappi"));
-    w.mask("Aikaruutu")->setMaskText(QStringLiteral("0000"));  // fails: no time
-    w.w->ohjain().click(w.button("Okarvotnappi"));
+    w.acceptLeg({{"Aikaruutu", "0000"}});  // fails: no time
     // Tabbing onto the accept button without a time given warns; the last leg fails.
     QCOMPARE(std::exchange(w.errors, {}),
              QStringList({"Anna aika!", "Floating point division by zero."}));
@@ -162,15 +154,13 @@ class TstTiedostot : public QObject {
     QCOMPARE(states(), QStringLiteral("100000"));
     ik->acceptDeparture();
     QCOMPARE(states(), QStringLiteral("111000"));
-    ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
-    ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
-    ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    ik->acceptLeg({{"Aikaruutu", "0100"}, {"Matkaruutu", "10,0"}});
     QCOMPARE(states(), QStringLiteral("111000"));
     Ikkuna::key(Qt::Key_L, Qt::AltModifier);  // calculate
     QCOMPARE(states(), QStringLiteral("111100"));
     ik->w->ohjain().click(ik->button("Lopetanappi"));
     QCOMPARE(states(), QStringLiteral("111111"));
-    ik->w->ohjain().click(ik->button("Okarvotnappi"));  // a new leg: printing off
+    ik->acceptLeg();  // a new leg: printing off
     QCOMPARE(states(), QStringLiteral("111100"));
     for (int i = 0; i < 3; ++i) Ikkuna::key(Qt::Key_P, Qt::AltModifier);  // undo to nothing
     QCOMPARE(states(), QStringLiteral("110000"));
