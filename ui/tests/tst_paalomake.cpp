@@ -208,8 +208,7 @@ class TstPaalomake : public QObject {
 
   void enterClicksAcceptDeparture() {
     QFETCH(QString, control);
-    ik->mask("Lahtolatias")->setMaskText(QStringLiteral("60"));
-    ik->mask("Lahtolonas")->setMaskText(QStringLiteral("025"));
+    ik->setFields({{"Lahtolatias", "60"}, {"Lahtolonas", "025"}});
     QWidget* c = ik->w->findChild<QWidget*>(control);
     c->setFocus(Qt::TabFocusReason);
     takeTrace();
