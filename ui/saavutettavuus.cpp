@@ -74,14 +74,14 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
   QLineEdit* kentta() const { return static_cast<QLineEdit*>(widget()); }
 };
 
-// A hemisphere list: a drop-down list named by its accessible name, never by the picked
+// A list of choices: a drop-down list named by its accessible name, never by the picked
 // item (the toolkit's own interface for a drop-down list takes the picked item's text as the
 // name on this platform, so that after a pick the list would be known only as "S"). The
 // picked item is the value and the list's read-only text; the drop-down's list is its child,
 // and its action opens and closes the drop-down.
-class PuoliskolistaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
+class ValintalistaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit PuoliskolistaSaavutettava(QComboBox* lista)
+  explicit ValintalistaSaavutettava(QComboBox* lista)
       : QAccessibleWidget(lista, QAccessible::ComboBox) {}
 
   QAccessible::State state() const override {
@@ -188,8 +188,8 @@ QAccessibleInterface* Tehdas(const QString& luokka, QObject* olio) {
   } else if (luokka == QLatin1String("Ilmoittaja")) {
     if (auto* ilmoittaja = qobject_cast<Ilmoittaja*>(olio))
       return new IlmoittajaSaavutettava(ilmoittaja);
-  } else if (luokka == QLatin1String("Puoliskolista")) {
-    if (auto* lista = qobject_cast<QComboBox*>(olio)) return new PuoliskolistaSaavutettava(lista);
+  } else if (luokka == QLatin1String("Valintalista")) {
+    if (auto* lista = qobject_cast<QComboBox*>(olio)) return new ValintalistaSaavutettava(lista);
   } else if (luokka == QLatin1String("Ohjelomake")) {
     // A window of its own with a frame of a dialog: a dialog, not a bare pane.
     if (auto* w = qobject_cast<QWidget*>(olio))
@@ -248,7 +248,7 @@ void AsennaSaavutettavuus() {
 // interface as the widget is created.
 Q_COREAPP_STARTUP_FUNCTION(AsennaSaavutettavuus)
 
-Puoliskolista::Puoliskolista(QWidget* parent) : QComboBox(parent) {
+Valintalista::Valintalista(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     // The drop-down's list shows the picked item selected, as it does when opened.
     if (QItemSelectionModel* valinta = view() ? view()->selectionModel() : nullptr) {
@@ -287,10 +287,10 @@ namespace {
 // toolkit made and kept before the program's own were installed is dropped, so that the next
 // query makes the program's own.
 void KorjaaLiittyma(QWidget* w) {
-  const bool oma = qobject_cast<Lukukentta*>(w) || qobject_cast<Puoliskolista*>(w);
+  const bool oma = qobject_cast<Lukukentta*>(w) || qobject_cast<Valintalista*>(w);
   if (!oma) return;
   QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-  if (!i || dynamic_cast<LukukenttaSaavutettava*>(i) || dynamic_cast<PuoliskolistaSaavutettava*>(i))
+  if (!i || dynamic_cast<LukukenttaSaavutettava*>(i) || dynamic_cast<ValintalistaSaavutettava*>(i))
     return;
   QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
 }

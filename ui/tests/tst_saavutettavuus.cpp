@@ -1,10 +1,10 @@
 // What a screen reader finds in the windows, through the toolkit's accessibility tree: every
 // control that takes the focus is in the tree with a unique Finnish name; the speed field is
 // read-only text, never editable, even before any window exists; the hemisphere lists keep
-// their own names whatever is picked and however, the pick being their value; the commands
-// are announced; the leg table has its name (and its column headings as header texts when
-// its model gives them); the instructions window is a dialog whose text can be read. The
-// same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
+// their own names whatever is picked and however, the pick being their value, and so do the
+// fix window's lists; the commands are announced; the leg table has its name (and its column
+// headings as header texts when its model gives them); the instructions window is a dialog whose
+// text can be read. The same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "ui/havaintoikkuna.h"
 #include "ui/ohjelomake.h"
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
@@ -237,6 +238,50 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(alasveto->object(), box->view());
     QCOMPARE(box->view()->selectionModel()->selectedIndexes(),
              QModelIndexList{box->model()->index(box->currentIndex(), 0)});
+  }
+
+  // The fix window's lists are known by what they choose, as the hemisphere lists are,
+  // whatever is picked: the toolkit's own list would be known by its pick ("1", "S").
+  void fixWindowListsKeepTheirNames_data() {
+    QTest::addColumn<QString>("nimi");
+    QTest::addColumn<QString>("kohta");
+    QTest::newRow("Havaintorivi") << "Etappitaulukon rivi"
+                                  << "1";
+    QTest::newRow("HavLatiBox") << "Havaitun paikan latitudi, pohjoinen tai eteläinen"
+                                << "S";
+    QTest::newRow("HavLongiBox") << "Havaitun paikan longitudi, itäinen tai läntinen"
+                                 << "W";
+  }
+
+  void fixWindowListsKeepTheirNames() {
+    QFETCH(QString, nimi);
+    QFETCH(QString, kohta);
+    // Two calculated legs: the row list offers 1 and 2, 2 picked.
+    ik->acceptDeparture();
+    for (int etappi = 0; etappi < 2; ++etappi) {
+      ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
+      ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
+      ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    }
+    ik->w->ohjain().click(ik->button("Laskenappi"));
+    QCOMPARE(ik->errors, QStringList());
+    Havaintoikkuna d(ik->w->laskenta(), ik->w.get());
+    d.show();
+    auto* box = d.findChild<QComboBox*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(box);
+    QAccessibleInterface* i = liittyma(box);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::ComboBox);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, kohta);
+    QCOMPARE(box->currentText(), kohta);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    QCOMPARE(i->text(QAccessible::Value), kohta);
+    QAccessibleTextInterface* teksti = i->textInterface();
+    QVERIFY(teksti);
+    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    d.hide();
   }
 
   // Accepting the departure and a leg, calculating, undoing and finishing are announced to
