@@ -86,7 +86,7 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
   for (int i = 0; i < kentat.size(); ++i) ruudukko->addWidget(kentat[i], 2, i);
 
   auto tulos = [&](const char* nimi, const char* kuvaus) {
-    auto* l = new QLabel(this);
+    auto* l = new Tulosteksti(this);
     l->setObjectName(QString::fromLatin1(nimi));
     l->setAccessibleName(QString::fromUtf8(kuvaus));
     l->setTextFormat(Qt::PlainText);

@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -157,6 +158,66 @@ class ValintalistaSaavutettava : public QAccessibleWidget, public QAccessibleTex
   QString arvo() const { return lista()->currentIndex() < 0 ? QString() : lista()->currentText(); }
 };
 
+// A line of results: read-only text named by its accessible name, what it shows being its
+// value and its text, which can be selected as with the mouse.
+class TulostekstiSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit TulostekstiSaavutettava(QLabel* rivi)
+      : QAccessibleWidget(rivi, QAccessible::StaticText) {}
+
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.readOnly = true;
+    s.editable = false;
+    s.selectableText = true;
+    return s;
+  }
+
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return rivi()->text();
+    return QAccessibleWidget::text(t);
+  }
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !rivi()->hasSelectedText()) return;
+    *startOffset = rivi()->selectionStart();
+    *endOffset = *startOffset + int(rivi()->selectedText().size());
+  }
+  int selectionCount() const override { return rivi()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) rivi()->setSelection(0, 0);
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex == 0) rivi()->setSelection(startOffset, endOffset - startOffset);
+  }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int startOffset, int endOffset) const override {
+    if (startOffset > endOffset) return {};
+    return rivi()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return int(rivi()->text().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = offset;
+    return {};
+  }
+
+ private:
+  QLabel* rivi() const { return static_cast<QLabel*>(widget()); }
+};
+
 // The announcer: a notification named by its last sentence, a child of the object it
 // belongs to (the status bar) though not one of the widgets laid out there.
 class IlmoittajaSaavutettava : public QAccessibleObject {
@@ -190,10 +251,20 @@ QAccessibleInterface* Tehdas(const QString& luokka, QObject* olio) {
       return new IlmoittajaSaavutettava(ilmoittaja);
   } else if (luokka == QLatin1String("Valintalista")) {
     if (auto* lista = qobject_cast<QComboBox*>(olio)) return new ValintalistaSaavutettava(lista);
+  } else if (luokka == QLatin1String("Tulosteksti")) {
+    if (auto* rivi = qobject_cast<QLabel*>(olio)) return new TulostekstiSaavutettava(rivi);
   } else if (luokka == QLatin1String("Ohjelomake")) {
     // A window of its own with a frame of a dialog: a dialog, not a bare pane.
     if (auto* w = qobject_cast<QWidget*>(olio))
       return new QAccessibleWidget(w, QAccessible::Dialog);
+  } else if (luokka == QLatin1String("Reittikuva")) {
+    // A window of its own beside the main window: a window, not a bare pane.
+    if (auto* w = qobject_cast<QWidget*>(olio))
+      return new QAccessibleWidget(w, QAccessible::Window);
+  } else if (luokka == QLatin1String("Reittipohja")) {
+    // The plotting sheet, drawn on: a canvas, not a pane that holds nothing.
+    if (auto* w = qobject_cast<QWidget*>(olio))
+      return new QAccessibleWidget(w, QAccessible::Canvas);
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 // The read-only speed field: a line edit that screen readers are told is read-only text.
@@ -31,6 +32,16 @@ class Valintalista : public QComboBox {
   QString arvo_;  // the picked item's text, as last told to screen readers
 };
 
+// A line of results a window shows (the fix window's figures, the route plot's panel):
+// screen readers know it by its accessible name, what it tells, and read what it shows as
+// its value and its read-only text.
+class Tulosteksti : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
+};
+
 // Speaks a sentence to screen readers without showing anything in the window: an object
 // that screen readers know as a notification, which appears with the sentence as its name
 // each time one is given.
@@ -49,8 +60,10 @@ class Ilmoittaja : public QObject {
 
 // Installs, once per process, the program's own accessible interfaces: a read-only line
 // edit of class Lukukentta is read-only text (never editable text), a Valintalista a list
-// named by its accessible name with the picked item as its value and readable text, an
-// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the
+// named by its accessible name with the picked item as its value and readable text, a
+// Tulosteksti read-only text named by its accessible name with what it shows as its value, an
+// Ilmoittaja a notification, the instructions window a dialog, the route-plot window a window
+// and its plotting sheet a canvas. Runs by itself when the
 // application object is created, before any window exists: the toolkit keeps the first
 // interface it makes for a widget, and with a screen reader running it makes them as the
 // widgets are created.

@@ -30,6 +30,8 @@ selvitys = None
 
 def kuole(viesti):
     print("saavutettavuus_vaylalla: " + viesti, file=sys.stderr)
+    for v in globals().get("virheet", []):
+        print("  and earlier: " + v, file=sys.stderr)
     if selvitys is not None:
         try:
             selvitys()
@@ -259,7 +261,7 @@ try:
     MUOKATTAVA = ({"editable", "focusable"}, {"read only"})
     PAINIKE = ({"focusable"}, {"editable"})
     LISTA = ({"focusable", "expandable"}, {"editable"})
-    REITTIKUVAN_ROOLI = "filler"
+    TULOS = ({"focusable", "read only"}, {"editable"})
     odotetut = [
         ("Lähtöpaikan latitudi, asteet", "text", *MUOKATTAVA, "00"),
         ("Lähtöpaikan latitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
@@ -527,8 +529,11 @@ try:
                 return a
         return None
 
-    valikko = odota(lambda: next((a for a in kaikki(paa) if a.getRoleName() == "menu"
-                                  and a.name == "Ohjelma"), None), "the menu Ohjelma", aika=10)
+    valikko = odota(lambda: next((a for a in kaikki(paa) if a.name == "Ohjelma" and
+                                  a.getRoleName() in ("menu", "menu item")), None),
+                    "the menu Ohjelma (the window reads %r)"
+                    % [(a.getRoleName(), a.name) for a in kaikki(paa) if "menu" in a.getRoleName()],
+                    aika=10)
     napsauta(valikko)
     napsauta(odota(lambda: valikon_kohta("Havaittu paikka…"), "the menu's fix command", aika=10))
     hav = odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka"), "the fix window", aika=20)
@@ -537,6 +542,9 @@ try:
 
     def ei_tyhja(t):
         return bool(t and t.strip())
+
+    def alkaa(alku):
+        return lambda t: t is not None and t.startswith(alku)
 
     HAVLATI = "Havaitun paikan latitudi, pohjoinen tai eteläinen"
     tarkista_ikkuna(hav, [
@@ -550,11 +558,13 @@ try:
         ("Kirjaa havainto", "push button", *PAINIKE, None),
         ("Käytä virtaa", "push button", *PAINIKE, None),
         ("Sulje havaittu paikka", "push button", *PAINIKE, None),
-        ("Laskettu paikka", "label", {"focusable"}, {"editable"}, ei_tyhja),
-        ("Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden", "label",
-         {"focusable"}, {"editable"}, None),
-        ("Kulunut aika", "label", {"focusable"}, {"editable"}, None),
-        ("Löydetty virta", "label", {"focusable"}, {"editable"}, None),
+        # The figures: what they tell as the name, what they show as the text (for the fix
+        # the window opens with, 0° N 0° E).
+        ("Laskettu paikka", "label", *TULOS, alkaa("Laskettu paikka rivin 1 lopussa: ")),
+        ("Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden", "label", *TULOS,
+         alkaa("Havaittu paikka on ")),
+        ("Kulunut aika", "label", *TULOS, "Aika lähdöstä: 1,00 h."),
+        ("Löydetty virta", "label", *TULOS, alkaa("Virta: ")),
     ], "in the fix window: ")
 
     # By key, as in the main window: from the first field Tab twice to the latitude list,
@@ -580,12 +590,14 @@ try:
     # The route plot (Ctrl+R in the main window).
     aktivoi()
     xdotool("key", "ctrl+r")
-    kuva = odota(lambda: ikkuna_nimelta("frame", "Reittikuva"), "the route-plot window", aika=20)
+    kuva = odota(lambda: ikkuna_nimelta("frame", "Reittikuva"), "the route-plot window (the "
+                 "program's windows: %r)" % [(c.getRoleName(), c.name) for c in lapset(sovellus())],
+                 aika=20)
     odota(lambda: "Sovita reitti" in ohjaimet(kuva), "the route plot's controls", aika=10)
     time.sleep(0.5)
     tarkista_ikkuna(kuva, [
-        ("Reittikuva", REITTIKUVAN_ROOLI, {"focusable"}, {"editable"}, None),
-        ("Reitin tiedot", "label", {"focusable"}, {"editable"}, ei_tyhja),
+        ("Reittikuva", "canvas", {"focusable"}, {"editable"}, None),
+        ("Reitin tiedot", "label", {"focusable", "read only"}, {"editable"}, ei_tyhja),
         ("Sovita reitti", "push button", *PAINIKE, None),
         ("Tallenna kuva", "push button", *PAINIKE, None),
     ], "in the route-plot window: ")
