@@ -537,7 +537,7 @@ try:
     napsauta(valikko)
     napsauta(odota(lambda: valikon_kohta("Havaittu paikka…"), "the menu's fix command", aika=10))
     hav = odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka"), "the fix window", aika=20)
-    odota(lambda: "Etappitaulukon rivi" in ohjaimet(hav), "the fix window's controls", aika=10)
+    odota(lambda: "Sulje havaittu paikka" in ohjaimet(hav), "the fix window's controls", aika=10)
     time.sleep(0.5)
 
     def ei_tyhja(t):
