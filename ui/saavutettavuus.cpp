@@ -9,15 +9,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <type_traits>
 
 namespace {
 
-// The read-only speed field: its text can be read, selected and copied but
-// not edited, so it is offered as read-only text without the editable-text interface.
-class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
+// Text that can be read, selected and copied but not edited: the read-only speed field (a
+// line edit) and a line of results (a label), offered as read-only text named by its
+// accessible name, what it shows being its value and its text, without the editable-text
+// interface.
+template <typename Ohjain>
+class LuettavaTeksti : public QAccessibleWidget, public QAccessibleTextInterface {
+  static constexpr bool kKentta = std::is_base_of_v<QLineEdit, Ohjain>;
+
  public:
-  explicit LukukenttaSaavutettava(QLineEdit* kentta)
-      : QAccessibleWidget(kentta, QAccessible::StaticText) {}
+  explicit LuettavaTeksti(Ohjain* ohjain) : QAccessibleWidget(ohjain, QAccessible::StaticText) {}
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -28,7 +33,7 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return kentta()->text();
+    if (t == QAccessible::Value) return ohjain()->text();
     return QAccessibleWidget::text(t);
   }
 
@@ -37,33 +42,43 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
     return QAccessibleWidget::interface_cast(t);
   }
 
-  // The text, its cursor and selection.
+  // The text, its cursor (a field's only) and selection.
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !kentta()->hasSelectedText()) return;
-    *startOffset = kentta()->selectionStart();
-    *endOffset = *startOffset + int(kentta()->selectedText().size());
+    if (selectionIndex != 0 || !ohjain()->hasSelectedText()) return;
+    *startOffset = ohjain()->selectionStart();
+    *endOffset = *startOffset + int(ohjain()->selectedText().size());
   }
-  int selectionCount() const override { return kentta()->hasSelectedText() ? 1 : 0; }
+  int selectionCount() const override { return ohjain()->hasSelectedText() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override {
     setSelection(0, startOffset, endOffset);
   }
   void removeSelection(int selectionIndex) override {
-    if (selectionIndex == 0) kentta()->deselect();
+    if (selectionIndex != 0) return;
+    if constexpr (kKentta)
+      ohjain()->deselect();
+    else
+      ohjain()->setSelection(0, 0);
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex == 0) kentta()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex == 0) ohjain()->setSelection(startOffset, endOffset - startOffset);
   }
-  int cursorPosition() const override { return kentta()->cursorPosition(); }
-  void setCursorPosition(int position) override { kentta()->setCursorPosition(position); }
+  int cursorPosition() const override {
+    if constexpr (kKentta) return ohjain()->cursorPosition();
+    return 0;
+  }
+  void setCursorPosition(int position) override {
+    if constexpr (kKentta) ohjain()->setCursorPosition(position);
+  }
   QString text(int startOffset, int endOffset) const override {
     if (startOffset > endOffset) return {};
-    return kentta()->text().mid(startOffset, endOffset - startOffset);
+    return ohjain()->text().mid(startOffset, endOffset - startOffset);
   }
-  int characterCount() const override { return int(kentta()->text().size()); }
+  int characterCount() const override { return int(ohjain()->text().size()); }
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint& point) const override {
-    return kentta()->cursorPositionAt(kentta()->mapFromGlobal(point));
+    if constexpr (kKentta) return ohjain()->cursorPositionAt(ohjain()->mapFromGlobal(point));
+    return -1;
   }
   void scrollToSubstring(int, int) override {}
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
@@ -72,8 +87,11 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
   }
 
  private:
-  QLineEdit* kentta() const { return static_cast<QLineEdit*>(widget()); }
+  Ohjain* ohjain() const { return static_cast<Ohjain*>(widget()); }
 };
+
+using LukukenttaSaavutettava = LuettavaTeksti<QLineEdit>;
+using TulostekstiSaavutettava = LuettavaTeksti<QLabel>;
 
 // A list of choices: a drop-down list named by its accessible name, never by the picked
 // item (the toolkit's own interface for a drop-down list takes the picked item's text as the
@@ -156,66 +174,6 @@ class ValintalistaSaavutettava : public QAccessibleWidget, public QAccessibleTex
  private:
   QComboBox* lista() const { return static_cast<QComboBox*>(widget()); }
   QString arvo() const { return lista()->currentIndex() < 0 ? QString() : lista()->currentText(); }
-};
-
-// A line of results: read-only text named by its accessible name, what it shows being its
-// value and its text, which can be selected as with the mouse.
-class TulostekstiSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
- public:
-  explicit TulostekstiSaavutettava(QLabel* rivi)
-      : QAccessibleWidget(rivi, QAccessible::StaticText) {}
-
-  QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
-    s.readOnly = true;
-    s.editable = false;
-    s.selectableText = true;
-    return s;
-  }
-
-  QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return rivi()->text();
-    return QAccessibleWidget::text(t);
-  }
-
-  void* interface_cast(QAccessible::InterfaceType t) override {
-    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
-  }
-
-  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !rivi()->hasSelectedText()) return;
-    *startOffset = rivi()->selectionStart();
-    *endOffset = *startOffset + int(rivi()->selectedText().size());
-  }
-  int selectionCount() const override { return rivi()->hasSelectedText() ? 1 : 0; }
-  void addSelection(int startOffset, int endOffset) override {
-    setSelection(0, startOffset, endOffset);
-  }
-  void removeSelection(int selectionIndex) override {
-    if (selectionIndex == 0) rivi()->setSelection(0, 0);
-  }
-  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex == 0) rivi()->setSelection(startOffset, endOffset - startOffset);
-  }
-  int cursorPosition() const override { return 0; }
-  void setCursorPosition(int) override {}
-  QString text(int startOffset, int endOffset) const override {
-    if (startOffset > endOffset) return {};
-    return rivi()->text().mid(startOffset, endOffset - startOffset);
-  }
-  int characterCount() const override { return int(rivi()->text().size()); }
-  QRect characterRect(int) const override { return {}; }
-  int offsetAtPoint(const QPoint&) const override { return -1; }
-  void scrollToSubstring(int, int) override {}
-  QString attributes(int offset, int* startOffset, int* endOffset) const override {
-    *startOffset = *endOffset = offset;
-    return {};
-  }
-
- private:
-  QLabel* rivi() const { return static_cast<QLabel*>(widget()); }
 };
 
 // The announcer: a notification named by its last sentence, a child of the object it

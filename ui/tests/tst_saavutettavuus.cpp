@@ -42,6 +42,20 @@ class TstSaavutettavuus : public QObject {
     return QAccessible::queryAccessibleInterface(o);
   }
 
+  // The list `box`, whose interface is `i`, keeps its name `nimi` with `kohta` picked, which
+  // is its value and its read-only text.
+  static void TarkistaValinta(QComboBox* box, QAccessibleInterface* i, const QString& nimi,
+                              const QString& kohta) {
+    QCOMPARE(box->currentText(), kohta);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    QCOMPARE(i->text(QAccessible::Value), kohta);
+    QAccessibleTextInterface* teksti = i->textInterface();
+    QVERIFY(teksti);
+    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->role(), QAccessible::ComboBox);
+  }
+
  private slots:
   // Before any window exists, as with a screen reader running, when the toolkit makes a
   // widget's interface the moment the widget changes: the program's own interfaces are
@@ -223,14 +237,8 @@ class TstSaavutettavuus : public QObject {
       ik->get<QAction>("Avaalaskenta1")->trigger();
       QCOMPARE(ik->errors, QStringList());
     }
-    QCOMPARE(box->currentText(), kohta);
-    QCOMPARE(i->text(QAccessible::Name), nimi);
-    QCOMPARE(i->text(QAccessible::Value), kohta);
-    QAccessibleTextInterface* teksti = i->textInterface();
-    QVERIFY(teksti);
-    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
-    QVERIFY(!i->editableTextInterface());
-    QCOMPARE(i->role(), QAccessible::ComboBox);
+    TarkistaValinta(box, i, nimi, kohta);
+    if (QTest::currentTestFailed()) return;
     // The drop-down's list is the list's child, the picked item selected in it.
     QCOMPARE(i->childCount(), 1);
     QAccessibleInterface* alasveto = i->child(0);
@@ -275,12 +283,7 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(i->text(QAccessible::Name), nimi);
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, kohta);
-    QCOMPARE(box->currentText(), kohta);
-    QCOMPARE(i->text(QAccessible::Name), nimi);
-    QCOMPARE(i->text(QAccessible::Value), kohta);
-    QAccessibleTextInterface* teksti = i->textInterface();
-    QVERIFY(teksti);
-    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    TarkistaValinta(box, i, nimi, kohta);
     d.hide();
   }
 
