@@ -8,12 +8,14 @@
 #include <QRadioButton>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "print/printercanvas.h"
 #include "print/printout.h"
 #include "print/spooledjob.h"
 #include "print/textdevice.h"
+#include "print/toolkitqueries.h"
 
 namespace print {
 namespace {
@@ -29,6 +31,12 @@ QString& LastPrinterName() {
   return name;
 }
 
+// A scheduler that fell silent while the toolkit asked it: nothing more is asked or handed
+// over.
+void ThrowIfSchedulerFellSilent() {
+  if (SchedulerFellSilent()) throw EInOutError(kIoPrintFailed, SchedulerSilentMessage());
+}
+
 class QtPrintSystem : public PrintSystem {
  public:
   explicit QtPrintSystem(QWidget* parent) : parent_(parent), printer_(QPrinter::HighResolution) {
@@ -39,8 +47,11 @@ class QtPrintSystem : public PrintSystem {
   }
 
   bool chooseInDialog() override {
+    ThrowIfSchedulerFellSilent();
     const PrintDialogStep step = DialogStep();  // a copy: the step may replace itself
     const bool confirmed = step ? step(parent_, printer_) : StandardPrintDialog(parent_, printer_);
+    // The toolkit gave up asking about the queue chosen: nothing is handed over.
+    if (confirmed) ThrowIfSchedulerFellSilent();
     if (confirmed && printer_.outputFormat() == QPrinter::NativeFormat) {
       LastPrinterName() = printer_.printerName();
     }
@@ -120,11 +131,16 @@ bool StandardPrintDialog(QWidget* parent, QPrinter& printer) {
 
 void Tulostalaskenta1Click(QWidget* parent, const sheet::Laskenta& sheet) {
   const Tuloste tuloste = Tilannekuva(sheet);
-  // The printer and the dialog ask the scheduler without a time limit: a scheduler that has
-  // stopped answering would hang the window for minutes. It is asked first, briefly.
-  if (AskScheduler(parent) == SchedulerState::Silent) {
+  // The printer and the dialog ask the scheduler, a minute for each answer by themselves: a
+  // scheduler that has stopped answering would hang the window for minutes. It is asked
+  // first, briefly.
+  const SchedulerState scheduler = AskScheduler(parent);
+  if (scheduler == SchedulerState::Silent) {
     throw EInOutError(kIoPrintFailed, SchedulerSilentMessage());
   }
+  // The toolkit's own questions, from here on, wait no longer than the program's.
+  std::optional<BoundedToolkitQueries> bounded;
+  if (scheduler == SchedulerState::Answers) bounded.emplace(SchedulerAnswerTimeout());
   QtPrintSystem system(parent);
   Tulosta(tuloste, system);
 }

@@ -17,7 +17,9 @@ namespace print {
 // dialog and, when it is confirmed, writes the printout to the chosen printer, which makes
 // the copies chosen. Changes nothing in the sheet. Throws EPrinter and EInOutError. The
 // print system's scheduler is asked first whether it answers, for a second or two: one that
-// does not fails the command before the dialog, which would hang on it.
+// does not fails the command before the dialog, which would hang on it. One that falls
+// silent while the dialog is open fails the command as the dialog is confirmed, the toolkit's
+// questions given up after as long.
 void Tulostalaskenta1Click(QWidget* parent, const sheet::Laskenta& sheet);
 
 // The dialog step of the command: sets up `printer` (printer, its properties, copies) and

@@ -809,4 +809,8 @@ void SetSchedulerTimeouts(std::chrono::milliseconds answer, std::chrono::millise
   handOverTimeout = handOver.count();
 }
 
+std::chrono::milliseconds SchedulerAnswerTimeout() {
+  return Milliseconds(answerTimeout.load());
+}
+
 }  // namespace print

@@ -41,5 +41,7 @@ std::string SchedulerSilentMessage();
 // How long the scheduler may stay silent before the print dialog (`answer`) and at any step
 // of the hand-over (`handOver`); 2 s and 10 s unless set.
 void SetSchedulerTimeouts(std::chrono::milliseconds answer, std::chrono::milliseconds handOver);
+// The time given for an answer.
+std::chrono::milliseconds SchedulerAnswerTimeout();
 
 }  // namespace print

@@ -13,6 +13,7 @@
 #include "sheet/sheet.h"
 #include "ui/dispatcher.h"
 #include "ui/maskedit.h"
+#include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
 #include "ui/tiedostokomennot.h"
 
@@ -52,7 +53,7 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
     return m;
   };
   auto lista = [&](const char* nimi, const QStringList& kohdat, const char* kuvaus) {
-    auto* c = new QComboBox(this);
+    auto* c = new Valintalista(this);
     c->setObjectName(QString::fromLatin1(nimi));
     c->setAccessibleName(QString::fromUtf8(kuvaus));
     c->setFocusPolicy(Qt::StrongFocus);
@@ -62,9 +63,11 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
   };
 
   otsikko(QStringLiteral("Etappitaulukon rivi"), 0, 0, 3);
-  rivi_ = new QComboBox(this);
+  // Known by what it chooses, the row picked being its value.
+  rivi_ = new Valintalista(this);
   rivi_->setObjectName(QStringLiteral("Havaintorivi"));
-  rivi_->setAccessibleName(QStringLiteral("Etappitaulukon rivi, jonka loppuun havainto kuuluu"));
+  rivi_->setAccessibleName(QStringLiteral("Etappitaulukon rivi"));
+  rivi_->setAccessibleDescription(QStringLiteral("Rivi, jonka loppuun havainto kuuluu"));
   for (const int r : laskenta_.HavaintoRivit()) rivi_->addItem(QString::number(r));
   rivi_->setCurrentIndex(rivi_->count() - 1);
   ruudukko->addWidget(rivi_, 0, 3);
@@ -83,7 +86,7 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
   for (int i = 0; i < kentat.size(); ++i) ruudukko->addWidget(kentat[i], 2, i);
 
   auto tulos = [&](const char* nimi, const char* kuvaus) {
-    auto* l = new QLabel(this);
+    auto* l = new Tulosteksti(this);
     l->setObjectName(QString::fromLatin1(nimi));
     l->setAccessibleName(QString::fromUtf8(kuvaus));
     l->setTextFormat(Qt::PlainText);

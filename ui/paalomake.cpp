@@ -218,7 +218,7 @@ void Paalomake::rakenna() {
   auto* listatyyli = new KapeaLista(S(13));
   listatyyli->setParent(this);
   auto lista = [&](const char* nimi, int x, const QStringList& kohdat) {
-    auto* c = new Puoliskolista(paneeli);
+    auto* c = new Valintalista(paneeli);
     c->setStyle(listatyyli);
     c->setObjectName(QString::fromLatin1(nimi));
     c->setFocusPolicy(Qt::StrongFocus);

@@ -32,6 +32,7 @@
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
 #include "ui/etappimalli.h"
+#include "ui/saavutettavuus.h"
 
 namespace {
 
@@ -502,7 +503,7 @@ Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
   setAttribute(Qt::WA_ShowWithoutActivating);
 
   pohja_ = new Reittipohja(laskenta, this);
-  tiedot_ = new QLabel(this);
+  tiedot_ = new Tulosteksti(this);
   tiedot_->setObjectName(QStringLiteral("Reittitiedot"));
   tiedot_->setAccessibleName(QStringLiteral("Reitin tiedot"));
   tiedot_->setTextFormat(Qt::PlainText);

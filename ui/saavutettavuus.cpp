@@ -6,17 +6,23 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <type_traits>
 
 namespace {
 
-// The read-only speed field: its text can be read, selected and copied but
-// not edited, so it is offered as read-only text without the editable-text interface.
-class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
+// Text that can be read, selected and copied but not edited: the read-only speed field (a
+// line edit) and a line of results (a label), offered as read-only text named by its
+// accessible name, what it shows being its value and its text, without the editable-text
+// interface.
+template <typename Ohjain>
+class LuettavaTeksti : public QAccessibleWidget, public QAccessibleTextInterface {
+  static constexpr bool kKentta = std::is_base_of_v<QLineEdit, Ohjain>;
+
  public:
-  explicit LukukenttaSaavutettava(QLineEdit* kentta)
-      : QAccessibleWidget(kentta, QAccessible::StaticText) {}
+  explicit LuettavaTeksti(Ohjain* ohjain) : QAccessibleWidget(ohjain, QAccessible::StaticText) {}
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -27,7 +33,7 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
   }
 
   QString text(QAccessible::Text t) const override {
-    if (t == QAccessible::Value) return kentta()->text();
+    if (t == QAccessible::Value) return ohjain()->text();
     return QAccessibleWidget::text(t);
   }
 
@@ -36,33 +42,43 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
     return QAccessibleWidget::interface_cast(t);
   }
 
-  // The text, its cursor and selection.
+  // The text, its cursor (a field's only) and selection.
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     *startOffset = *endOffset = 0;
-    if (selectionIndex != 0 || !kentta()->hasSelectedText()) return;
-    *startOffset = kentta()->selectionStart();
-    *endOffset = *startOffset + int(kentta()->selectedText().size());
+    if (selectionIndex != 0 || !ohjain()->hasSelectedText()) return;
+    *startOffset = ohjain()->selectionStart();
+    *endOffset = *startOffset + int(ohjain()->selectedText().size());
   }
-  int selectionCount() const override { return kentta()->hasSelectedText() ? 1 : 0; }
+  int selectionCount() const override { return ohjain()->hasSelectedText() ? 1 : 0; }
   void addSelection(int startOffset, int endOffset) override {
     setSelection(0, startOffset, endOffset);
   }
   void removeSelection(int selectionIndex) override {
-    if (selectionIndex == 0) kentta()->deselect();
+    if (selectionIndex != 0) return;
+    if constexpr (kKentta)
+      ohjain()->deselect();
+    else
+      ohjain()->setSelection(0, 0);
   }
   void setSelection(int selectionIndex, int startOffset, int endOffset) override {
-    if (selectionIndex == 0) kentta()->setSelection(startOffset, endOffset - startOffset);
+    if (selectionIndex == 0) ohjain()->setSelection(startOffset, endOffset - startOffset);
   }
-  int cursorPosition() const override { return kentta()->cursorPosition(); }
-  void setCursorPosition(int position) override { kentta()->setCursorPosition(position); }
+  int cursorPosition() const override {
+    if constexpr (kKentta) return ohjain()->cursorPosition();
+    return 0;
+  }
+  void setCursorPosition(int position) override {
+    if constexpr (kKentta) ohjain()->setCursorPosition(position);
+  }
   QString text(int startOffset, int endOffset) const override {
     if (startOffset > endOffset) return {};
-    return kentta()->text().mid(startOffset, endOffset - startOffset);
+    return ohjain()->text().mid(startOffset, endOffset - startOffset);
   }
-  int characterCount() const override { return int(kentta()->text().size()); }
+  int characterCount() const override { return int(ohjain()->text().size()); }
   QRect characterRect(int) const override { return {}; }
   int offsetAtPoint(const QPoint& point) const override {
-    return kentta()->cursorPositionAt(kentta()->mapFromGlobal(point));
+    if constexpr (kKentta) return ohjain()->cursorPositionAt(ohjain()->mapFromGlobal(point));
+    return -1;
   }
   void scrollToSubstring(int, int) override {}
   QString attributes(int offset, int* startOffset, int* endOffset) const override {
@@ -71,17 +87,20 @@ class LukukenttaSaavutettava : public QAccessibleWidget, public QAccessibleTextI
   }
 
  private:
-  QLineEdit* kentta() const { return static_cast<QLineEdit*>(widget()); }
+  Ohjain* ohjain() const { return static_cast<Ohjain*>(widget()); }
 };
 
-// A hemisphere list: a drop-down list named by its accessible name, never by the picked
+using LukukenttaSaavutettava = LuettavaTeksti<QLineEdit>;
+using TulostekstiSaavutettava = LuettavaTeksti<QLabel>;
+
+// A list of choices: a drop-down list named by its accessible name, never by the picked
 // item (the toolkit's own interface for a drop-down list takes the picked item's text as the
 // name on this platform, so that after a pick the list would be known only as "S"). The
 // picked item is the value and the list's read-only text; the drop-down's list is its child,
 // and its action opens and closes the drop-down.
-class PuoliskolistaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
+class ValintalistaSaavutettava : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit PuoliskolistaSaavutettava(QComboBox* lista)
+  explicit ValintalistaSaavutettava(QComboBox* lista)
       : QAccessibleWidget(lista, QAccessible::ComboBox) {}
 
   QAccessible::State state() const override {
@@ -188,12 +207,22 @@ QAccessibleInterface* Tehdas(const QString& luokka, QObject* olio) {
   } else if (luokka == QLatin1String("Ilmoittaja")) {
     if (auto* ilmoittaja = qobject_cast<Ilmoittaja*>(olio))
       return new IlmoittajaSaavutettava(ilmoittaja);
-  } else if (luokka == QLatin1String("Puoliskolista")) {
-    if (auto* lista = qobject_cast<QComboBox*>(olio)) return new PuoliskolistaSaavutettava(lista);
+  } else if (luokka == QLatin1String("Valintalista")) {
+    if (auto* lista = qobject_cast<QComboBox*>(olio)) return new ValintalistaSaavutettava(lista);
+  } else if (luokka == QLatin1String("Tulosteksti")) {
+    if (auto* rivi = qobject_cast<QLabel*>(olio)) return new TulostekstiSaavutettava(rivi);
   } else if (luokka == QLatin1String("Ohjelomake")) {
     // A window of its own with a frame of a dialog: a dialog, not a bare pane.
     if (auto* w = qobject_cast<QWidget*>(olio))
       return new QAccessibleWidget(w, QAccessible::Dialog);
+  } else if (luokka == QLatin1String("Reittikuva")) {
+    // A window of its own beside the main window: a window, not a bare pane.
+    if (auto* w = qobject_cast<QWidget*>(olio))
+      return new QAccessibleWidget(w, QAccessible::Window);
+  } else if (luokka == QLatin1String("Reittipohja")) {
+    // The plotting sheet, drawn on: a canvas, not a pane that holds nothing.
+    if (auto* w = qobject_cast<QWidget*>(olio))
+      return new QAccessibleWidget(w, QAccessible::Canvas);
   }
   return nullptr;
 }
@@ -248,7 +277,7 @@ void AsennaSaavutettavuus() {
 // interface as the widget is created.
 Q_COREAPP_STARTUP_FUNCTION(AsennaSaavutettavuus)
 
-Puoliskolista::Puoliskolista(QWidget* parent) : QComboBox(parent) {
+Valintalista::Valintalista(QWidget* parent) : QComboBox(parent) {
   connect(this, &QComboBox::currentIndexChanged, this, [this](int i) {
     // The drop-down's list shows the picked item selected, as it does when opened.
     if (QItemSelectionModel* valinta = view() ? view()->selectionModel() : nullptr) {
@@ -287,10 +316,10 @@ namespace {
 // toolkit made and kept before the program's own were installed is dropped, so that the next
 // query makes the program's own.
 void KorjaaLiittyma(QWidget* w) {
-  const bool oma = qobject_cast<Lukukentta*>(w) || qobject_cast<Puoliskolista*>(w);
+  const bool oma = qobject_cast<Lukukentta*>(w) || qobject_cast<Valintalista*>(w);
   if (!oma) return;
   QAccessibleInterface* i = QAccessible::queryAccessibleInterface(w);
-  if (!i || dynamic_cast<LukukenttaSaavutettava*>(i) || dynamic_cast<PuoliskolistaSaavutettava*>(i))
+  if (!i || dynamic_cast<LukukenttaSaavutettava*>(i) || dynamic_cast<ValintalistaSaavutettava*>(i))
     return;
   QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(i));
 }

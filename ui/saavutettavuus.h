@@ -1,10 +1,12 @@
 // What screen readers are told about the windows: every control's Finnish accessible name
 // (what it is) and, where its tool tip says more, a description; the read-only speed field
-// as text that cannot be edited; the hemisphere lists under their own names with the picked
-// item as their value; the instructions window as a dialog.
+// as text that cannot be edited; the drop-down lists (the hemispheres, the fix window's row)
+// under their own names with the picked item as their value; the instructions window as a
+// dialog.
 #pragma once
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 // The read-only speed field: a line edit that screen readers are told is read-only text.
@@ -15,17 +17,29 @@ class Lukukentta : public QLineEdit {
   using QLineEdit::QLineEdit;
 };
 
-// A hemisphere list (N/S, E/W): a drop-down list that screen readers know by its own name
-// whatever is picked, the picked item being its value. The drop-down's list marks the picked
-// item selected, so that a screen reader following the selection hears it.
-class Puoliskolista : public QComboBox {
+// A drop-down list of choices (a hemisphere N/S or E/W, the fix window's leg-table row): a
+// list that screen readers know by its own name whatever is picked, the picked item being
+// its value (the toolkit's own drop-down list is known on this platform by its picked item).
+// The drop-down's list marks the picked item selected, so that a screen reader following the
+// selection hears it.
+class Valintalista : public QComboBox {
   Q_OBJECT
 
  public:
-  explicit Puoliskolista(QWidget* parent = nullptr);
+  explicit Valintalista(QWidget* parent = nullptr);
 
  private:
   QString arvo_;  // the picked item's text, as last told to screen readers
+};
+
+// A line of results a window shows (the fix window's figures, the route plot's panel):
+// screen readers know it by its accessible name, what it tells, and read what it shows as
+// its value and its read-only text.
+class Tulosteksti : public QLabel {
+  Q_OBJECT
+
+ public:
+  using QLabel::QLabel;
 };
 
 // Speaks a sentence to screen readers without showing anything in the window: an object
@@ -45,9 +59,11 @@ class Ilmoittaja : public QObject {
 };
 
 // Installs, once per process, the program's own accessible interfaces: a read-only line
-// edit of class Lukukentta is read-only text (never editable text), a Puoliskolista a list
-// named by its accessible name with the picked item as its value and readable text, an
-// Ilmoittaja a notification, and the instructions window a dialog. Runs by itself when the
+// edit of class Lukukentta is read-only text (never editable text), a Valintalista a list
+// named by its accessible name with the picked item as its value and readable text, a
+// Tulosteksti read-only text named by its accessible name with what it shows as its value, an
+// Ilmoittaja a notification, the instructions window a dialog, the route-plot window a window
+// and its plotting sheet a canvas. Runs by itself when the
 // application object is created, before any window exists: the toolkit keeps the first
 // interface it makes for a widget, and with a screen reader running it makes them as the
 // widgets are created.

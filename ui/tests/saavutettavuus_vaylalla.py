@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-# What a screen reader on the desktop finds in the main window, read through the real
+# What a screen reader on the desktop finds in the windows, read through the real
 # accessibility bus: the program runs on a private X server (Xvfb) with a window manager
 # (openbox), a private session bus and the AT-SPI registry, with the toolkit's AT-SPI bridge
-# switched on as a running screen reader has it; this script reads the window back with
+# switched on as a running screen reader has it; this script reads the windows back with
 # libatspi (pyatspi) as a screen reader does. Checks the names, roles, states and values of
-# every control, the leg table's headers, the hemisphere lists' names after a pick by key and
-# by mouse, and that the speed field is read-only text with no editable-text interface.
+# every control of the main window, the fix window and the route-plot window (a control
+# without an entry here fails the check), the leg table's headers, the lists' names after a
+# pick by key and by mouse, and that the speed field is read-only text with no editable-text
+# interface.
 #
 # Usage: saavutettavuus_vaylalla.py <ruvelo program>
 # Exits with 0 when every check holds, 1 with the failed checks listed (a missing tool is a
@@ -28,6 +30,8 @@ selvitys = None
 
 def kuole(viesti):
     print("saavutettavuus_vaylalla: " + viesti, file=sys.stderr)
+    for v in globals().get("virheet", []):
+        print("  and earlier: " + v, file=sys.stderr)
     if selvitys is not None:
         try:
             selvitys()
@@ -218,10 +222,11 @@ try:
 
     paa = odota(ikkuna, "the main window on the accessibility bus")
 
-    def ohjaimet():
-        """Every focusable control of the main window, by its accessible name."""
+    def ohjaimet(juuri=None):
+        """Every focusable control of a window (the main window unless told), by its
+        accessible name."""
         tulos = {}
-        for a in kaikki(paa):
+        for a in kaikki(paa if juuri is None else juuri):
             tilat = a.getState()
             # The items of a list's drop-down belong to the list.
             if a.getRoleName() == "list item":
@@ -256,6 +261,7 @@ try:
     MUOKATTAVA = ({"editable", "focusable"}, {"read only"})
     PAINIKE = ({"focusable"}, {"editable"})
     LISTA = ({"focusable", "expandable"}, {"editable"})
+    TULOS = ({"focusable", "read only"}, {"editable"})
     odotetut = [
         ("Lähtöpaikan latitudi, asteet", "text", *MUOKATTAVA, "00"),
         ("Lähtöpaikan latitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
@@ -281,35 +287,49 @@ try:
         ("Etappitaulukko", "table", {"focusable"}, {"editable"}, None),
     ]
 
-    loydetyt = ohjaimet()
-    for nimi, lista in loydetyt.items():
-        tarkista(nimi.strip() != "", "a focusable control without a name (%s)"
-                 % ", ".join(a.getRoleName() for a in lista))
-        tarkista(len(lista) == 1, "%d controls named %r" % (len(lista), nimi))
-    tunnetut = {o[0] for o in odotetut}
-    tarkista(set(loydetyt) == tunnetut,
-             "focusable controls differ: unexpected %s, missing %s"
-             % (sorted(set(loydetyt) - tunnetut), sorted(tunnetut - set(loydetyt))))
-
-    def ohjain(nimi):
-        lista = ohjaimet().get(nimi)
+    def ohjain(nimi, juuri=None):
+        lista = ohjaimet(juuri).get(nimi)
         return lista[0] if lista else None
 
-    for nimi, rooli, pitaa, eisaa, arvo in odotetut:
-        a = ohjain(nimi)
-        if a is None:
-            virheet.append("%r is not on the bus" % nimi)
-            continue
-        tarkista(a.getRoleName() == rooli, "%r has role %r, expected %r"
-                 % (nimi, a.getRoleName(), rooli))
-        t = tilat(a)
-        tarkista(pitaa <= t, "%r lacks states %s" % (nimi, sorted(pitaa - t)))
-        tarkista(not (eisaa & t), "%r has states %s" % (nimi, sorted(eisaa & t)))
-        # A description is given only where it says more than the name.
-        tarkista(a.description != a.name,
-                 "%r has a description equal to its name, spoken twice" % nimi)
-        if arvo is not None:
-            tarkista(teksti(a) == arvo, "%r reads %r, expected %r" % (nimi, teksti(a), arvo))
+    def tarkista_ikkuna(juuri, odotetut, missa=""):
+        """Every focusable control of the window `juuri` has a name of its own and is one of
+        `odotetut`, each with its role, its states and its text (a text, a test of it, or None:
+        not checked); and no list is known by its picked item."""
+        loydetyt = ohjaimet(juuri)
+        for nimi, lista in loydetyt.items():
+            tarkista(nimi.strip() != "", "%sa focusable control without a name (%s)"
+                     % (missa, ", ".join(a.getRoleName() for a in lista)))
+            tarkista(len(lista) == 1, "%s%d controls named %r" % (missa, len(lista), nimi))
+        tunnetut = {o[0] for o in odotetut}
+        tarkista(set(loydetyt) == tunnetut,
+                 "%sfocusable controls differ: unexpected %s, missing %s"
+                 % (missa, sorted(set(loydetyt) - tunnetut), sorted(tunnetut - set(loydetyt))))
+        for nimi, rooli, pitaa, eisaa, arvo in odotetut:
+            a = ohjain(nimi, juuri)
+            if a is None:
+                virheet.append("%s%r is not on the bus" % (missa, nimi))
+                continue
+            tarkista(a.getRoleName() == rooli, "%s%r has role %r, expected %r"
+                     % (missa, nimi, a.getRoleName(), rooli))
+            t = tilat(a)
+            tarkista(pitaa <= t, "%s%r lacks states %s" % (missa, nimi, sorted(pitaa - t)))
+            tarkista(not (eisaa & t), "%s%r has states %s" % (missa, nimi, sorted(eisaa & t)))
+            # A description is given only where it says more than the name.
+            tarkista(a.description != a.name,
+                     "%s%r has a description equal to its name, spoken twice" % (missa, nimi))
+            if callable(arvo):
+                tarkista(arvo(teksti(a)), "%s%r reads %r" % (missa, nimi, teksti(a)))
+            elif arvo is not None:
+                tarkista(teksti(a) == arvo,
+                         "%s%r reads %r, expected %r" % (missa, nimi, teksti(a), arvo))
+        # A list is known by what it chooses, never by its pick alone.
+        for a in kaikki(juuri):
+            if a.getRoleName() == "combo box":
+                arvo = teksti(a)
+                tarkista(not arvo or a.name != arvo,
+                         "%sa list is named by its picked item %r" % (missa, arvo))
+
+    tarkista_ikkuna(paa, odotetut)
 
     # The speed field: read-only text without the editable-text interface.
     nopeus = ohjain("Nopeus, solmut")
@@ -387,14 +407,16 @@ try:
         a = ohjain(nimi)
         return a is not None and a.getState().contains(pyatspi.STATE_FOCUSED)
 
-    def valinta_tehty(nimi, kirjain):
+    def valinta_tehty(nimi, kirjain, juuri=None):
         """The list named `nimi` still carries that name and shows `kirjain`."""
-        lista = [a for a in kaikki(paa) if a.getRoleName() == "combo box"]
+        lista = [a for a in kaikki(paa if juuri is None else juuri)
+                 if a.getRoleName() == "combo box"]
         nimet = [a.name for a in lista]
         return nimi in nimet and any(teksti(a) == kirjain for a in lista if a.name == nimi)
 
-    def lista_tila(nimi):
-        return [(a.name, teksti(a)) for a in kaikki(paa) if a.getRoleName() == "combo box"]
+    def lista_tila(nimi, juuri=None):
+        return [(a.name, teksti(a)) for a in kaikki(paa if juuri is None else juuri)
+                if a.getRoleName() == "combo box"]
 
     # By key: from the first field, where the focus is when the window opens, Tab twice to
     # the latitude list, and S typed.
@@ -459,6 +481,126 @@ try:
     xdotool("key", "Return")
     tarkista(kuultu("Lähtöpaikka hyväksytty: "),
              "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+
+    # --- The fix window and the route-plot window, once a leg is calculated ---------------
+
+    def napsauta(a):
+        """A click with the mouse in the middle of `a`."""
+        x, y, w, h = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+        xdotool("click", "1")
+
+    def kirjoita(nimi, merkit):
+        """Into the field `nimi` as a navigator types: clicked into, from its start."""
+        napsauta(odota(lambda: ohjain(nimi), "the field %r" % nimi, aika=10))
+        odota(lambda: kohdistettu(nimi), "the focus on %r" % nimi, aika=10)
+        xdotool("key", "Home")
+        xdotool("type", "--delay", "50", merkit)
+
+    def painike(nimi):
+        a = odota(lambda: ohjain(nimi), "the button %r" % nimi, aika=10)
+        odota(lambda: a.getState().contains(pyatspi.STATE_ENABLED), "%r enabled" % nimi, aika=10)
+        napsauta(a)
+
+    # One leg due north, 10 miles in an hour, accepted and calculated.
+    kirjoita("Etapin aika", "0100")
+    kirjoita("Etapin matka, meripeninkulmat", "100")
+    painike("Hyväksy etappi")
+    tarkista(kuultu("Etappi 1 hyväksytty"), "the leg was not accepted (heard %r)" % ilmoitukset)
+    painike("Laske")
+    if not kuultu("Laskettu"):
+        kuole("the leg was not calculated (heard %r)" % ilmoitukset)
+
+    def ikkuna_nimelta(rooli, nimi):
+        a = sovellus()
+        if a is None:
+            return None
+        for c in lapset(a):
+            if c.getRoleName() == rooli and c.name == nimi and \
+                    c.getState().contains(pyatspi.STATE_SHOWING):
+                return c
+        return None
+
+    # "Ohjelma" > "Havaittu paikka…" with the mouse.
+    def valikon_kohta(nimi):
+        for a in kaikki(paa):
+            if a.getRoleName() == "menu item" and a.name == nimi and \
+                    a.getState().contains(pyatspi.STATE_SHOWING):
+                return a
+        return None
+
+    valikko = odota(lambda: next((a for a in kaikki(paa) if a.name == "Ohjelma" and
+                                  a.getRoleName() in ("menu", "menu item")), None),
+                    "the menu Ohjelma (the window reads %r)"
+                    % [(a.getRoleName(), a.name) for a in kaikki(paa) if "menu" in a.getRoleName()],
+                    aika=10)
+    napsauta(valikko)
+    napsauta(odota(lambda: valikon_kohta("Havaittu paikka…"), "the menu's fix command", aika=10))
+    hav = odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka"), "the fix window", aika=20)
+    odota(lambda: "Sulje havaittu paikka" in ohjaimet(hav), "the fix window's controls", aika=10)
+    time.sleep(0.5)
+
+    def ei_tyhja(t):
+        return bool(t and t.strip())
+
+    def alkaa(alku):
+        return lambda t: t is not None and t.startswith(alku)
+
+    HAVLATI = "Havaitun paikan latitudi, pohjoinen tai eteläinen"
+    tarkista_ikkuna(hav, [
+        ("Etappitaulukon rivi", "combo box", *LISTA, "1"),
+        ("Havaitun paikan latitudi, asteet", "text", *MUOKATTAVA, "00"),
+        ("Havaitun paikan latitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        (HAVLATI, "combo box", *LISTA, ""),
+        ("Havaitun paikan longitudi, asteet", "text", *MUOKATTAVA, "000"),
+        ("Havaitun paikan longitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        ("Havaitun paikan longitudi, itäinen tai läntinen", "combo box", *LISTA, ""),
+        ("Kirjaa havainto", "push button", *PAINIKE, None),
+        ("Käytä virtaa", "push button", *PAINIKE, None),
+        ("Sulje havaittu paikka", "push button", *PAINIKE, None),
+        # The figures: what they tell as the name, what they show as the text (for the fix
+        # the window opens with, 0° N 0° E).
+        ("Laskettu paikka", "label", *TULOS, alkaa("Laskettu paikka rivin 1 lopussa: ")),
+        ("Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden", "label", *TULOS,
+         alkaa("Havaittu paikka on ")),
+        ("Kulunut aika", "label", *TULOS, "Aika lähdöstä: 1,00 h."),
+        ("Löydetty virta", "label", *TULOS, alkaa("Virta: ")),
+    ], "in the fix window: ")
+
+    # By key, as in the main window: from the first field Tab twice to the latitude list,
+    # and S typed; the list keeps its name, S its value.
+    try:
+        odota(lambda: ohjain("Havaitun paikan latitudi, asteet", hav).getState().contains(
+            pyatspi.STATE_FOCUSED), "the focus on the fix window's first field", aika=10)
+        xdotool("key", "--delay", "100", "Tab", "Tab")
+        odota(lambda: ohjain(HAVLATI, hav).getState().contains(pyatspi.STATE_FOCUSED),
+              "the focus on the fix window's latitude list", aika=10)
+        xdotool("type", "--delay", "50", "S")
+        loppu = time.monotonic() + 10
+        while time.monotonic() < loppu and not valinta_tehty(HAVLATI, "S", hav):
+            time.sleep(0.2)
+        tarkista(valinta_tehty(HAVLATI, "S", hav),
+                 "in the fix window after S the lists read %r" % lista_tila(HAVLATI, hav))
+    except SystemExit:
+        virheet.append("the fix window's latitude list did not take the focus")
+    xdotool("key", "Escape")
+    odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka") is None, "the fix window closed",
+          aika=10)
+
+    # The route plot (Ctrl+R in the main window).
+    aktivoi()
+    xdotool("key", "ctrl+r")
+    kuva = odota(lambda: ikkuna_nimelta("frame", "Reittikuva"), "the route-plot window (the "
+                 "program's windows: %r)" % [(c.getRoleName(), c.name) for c in lapset(sovellus())],
+                 aika=20)
+    odota(lambda: "Sovita reitti" in ohjaimet(kuva), "the route plot's controls", aika=10)
+    time.sleep(0.5)
+    tarkista_ikkuna(kuva, [
+        ("Reittikuva", "canvas", {"focusable"}, {"editable"}, None),
+        ("Reitin tiedot", "label", {"focusable", "read only"}, {"editable"}, ei_tyhja),
+        ("Sovita reitti", "push button", *PAINIKE, None),
+        ("Tallenna kuva", "push button", *PAINIKE, None),
+    ], "in the route-plot window: ")
 
     if virheet:
         print("saavutettavuus_vaylalla: FAILED", file=sys.stderr)

@@ -98,10 +98,11 @@ class TstHavainto : public QObject {
     withWindow(*ik, [&](QWidget* d) {
       QCOMPARE(in<QComboBox>(d, "Havaintorivi")->currentText(), QStringLiteral("1"));
       QCOMPARE(d->windowTitle(), QStringLiteral("Havaittu paikka"));
-      // Every control a screen reader meets has a Finnish name of its own.
+      // Every control a screen reader meets has a Finnish name of its own (a list's hidden
+      // drop-down belongs to the list).
       QSet<QString> names;
       for (QWidget* w : d->findChildren<QWidget*>()) {
-        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy()) continue;
+        if (!(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() || !w->isVisible()) continue;
         const QString name = QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name);
         QVERIFY2(!name.isEmpty(), qPrintable(w->objectName()));
         QVERIFY2(!names.contains(name), qPrintable(name));

@@ -1,10 +1,10 @@
 // What a screen reader finds in the windows, through the toolkit's accessibility tree: every
 // control that takes the focus is in the tree with a unique Finnish name; the speed field is
 // read-only text, never editable, even before any window exists; the hemisphere lists keep
-// their own names whatever is picked and however, the pick being their value; the commands
-// are announced; the leg table has its name (and its column headings as header texts when
-// its model gives them); the instructions window is a dialog whose text can be read. The
-// same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
+// their own names whatever is picked and however, the pick being their value, and so do the
+// fix window's lists; the commands are announced; the leg table has its name (and its column
+// headings as header texts when its model gives them); the instructions window is a dialog whose
+// text can be read. The same through the desktop's AT-SPI bus: saavutettavuus_vaylalla.py.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "ui/havaintoikkuna.h"
 #include "ui/ohjelomake.h"
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
@@ -39,6 +40,20 @@ class TstSaavutettavuus : public QObject {
 
   static QAccessibleInterface* liittyma(QObject* o) {
     return QAccessible::queryAccessibleInterface(o);
+  }
+
+  // The list `box`, whose interface is `i`, keeps its name `nimi` with `kohta` picked, which
+  // is its value and its read-only text.
+  static void TarkistaValinta(QComboBox* box, QAccessibleInterface* i, const QString& nimi,
+                              const QString& kohta) {
+    QCOMPARE(box->currentText(), kohta);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    QCOMPARE(i->text(QAccessible::Value), kohta);
+    QAccessibleTextInterface* teksti = i->textInterface();
+    QVERIFY(teksti);
+    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
+    QVERIFY(!i->editableTextInterface());
+    QCOMPARE(i->role(), QAccessible::ComboBox);
   }
 
  private slots:
@@ -222,14 +237,8 @@ class TstSaavutettavuus : public QObject {
       ik->get<QAction>("Avaalaskenta1")->trigger();
       QCOMPARE(ik->errors, QStringList());
     }
-    QCOMPARE(box->currentText(), kohta);
-    QCOMPARE(i->text(QAccessible::Name), nimi);
-    QCOMPARE(i->text(QAccessible::Value), kohta);
-    QAccessibleTextInterface* teksti = i->textInterface();
-    QVERIFY(teksti);
-    QCOMPARE(teksti->text(0, teksti->characterCount()), kohta);
-    QVERIFY(!i->editableTextInterface());
-    QCOMPARE(i->role(), QAccessible::ComboBox);
+    TarkistaValinta(box, i, nimi, kohta);
+    if (QTest::currentTestFailed()) return;
     // The drop-down's list is the list's child, the picked item selected in it.
     QCOMPARE(i->childCount(), 1);
     QAccessibleInterface* alasveto = i->child(0);
@@ -237,6 +246,45 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(alasveto->object(), box->view());
     QCOMPARE(box->view()->selectionModel()->selectedIndexes(),
              QModelIndexList{box->model()->index(box->currentIndex(), 0)});
+  }
+
+  // The fix window's lists are known by what they choose, as the hemisphere lists are,
+  // whatever is picked: the toolkit's own list would be known by its pick ("1", "S").
+  void fixWindowListsKeepTheirNames_data() {
+    QTest::addColumn<QString>("nimi");
+    QTest::addColumn<QString>("kohta");
+    QTest::newRow("Havaintorivi") << "Etappitaulukon rivi"
+                                  << "1";
+    QTest::newRow("HavLatiBox") << "Havaitun paikan latitudi, pohjoinen tai eteläinen"
+                                << "S";
+    QTest::newRow("HavLongiBox") << "Havaitun paikan longitudi, itäinen tai läntinen"
+                                 << "W";
+  }
+
+  void fixWindowListsKeepTheirNames() {
+    QFETCH(QString, nimi);
+    QFETCH(QString, kohta);
+    // Two calculated legs: the row list offers 1 and 2, 2 picked.
+    ik->acceptDeparture();
+    for (int etappi = 0; etappi < 2; ++etappi) {
+      ik->mask("Aikaruutu")->setMaskText(QStringLiteral("0100"));
+      ik->mask("Matkaruutu")->setMaskText(QStringLiteral("10,0"));
+      ik->w->ohjain().click(ik->button("Okarvotnappi"));
+    }
+    ik->w->ohjain().click(ik->button("Laskenappi"));
+    QCOMPARE(ik->errors, QStringList());
+    Havaintoikkuna d(ik->w->laskenta(), ik->w.get());
+    d.show();
+    auto* box = d.findChild<QComboBox*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(box);
+    QAccessibleInterface* i = liittyma(box);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::ComboBox);
+    QCOMPARE(i->text(QAccessible::Name), nimi);
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, kohta);
+    TarkistaValinta(box, i, nimi, kohta);
+    d.hide();
   }
 
   // Accepting the departure and a leg, calculating, undoing and finishing are announced to
