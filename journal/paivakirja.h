@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sheet/nauhuri.h"
+#include "sheet/tiedosto.h"
 #include "sheet/view.h"
 
 namespace journal {
@@ -41,19 +42,7 @@ inline constexpr std::string_view kPaate = ".ruvelo";
 bool MuuttaaLaskentaa(sheet::Toiminto t);
 
 // An open file descriptor, closed with the object; an flock on it goes with it.
-class Kuvaaja {
- public:
-  Kuvaaja() = default;
-  explicit Kuvaaja(int fd) : fd_(fd) {}
-  ~Kuvaaja();
-  Kuvaaja(Kuvaaja&& o) noexcept : fd_(o.release()) {}
-  Kuvaaja& operator=(Kuvaaja&& o) noexcept;
-  int get() const { return fd_; }
-  int release();
-
- private:
-  int fd_ = -1;
-};
+using Kuvaaja = sheet::Kuvaaja;
 
 // The journal of one window.
 class Paivakirja {
