@@ -142,7 +142,6 @@ void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
                              std::to_string(Nyt()) + std::string(kPaate);
     const std::string valiaikainen = kansio_ + "/." + nimi;
     const std::string polku = kansio_ + "/" + nimi;
-    const sheet::TiedostokokoSallittu koko;
     Kuvaaja fd(
         ::open(valiaikainen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600));
     if (fd.get() < 0) Kirjoitusvirhe(polku, errno);
@@ -197,7 +196,6 @@ void Paivakirja::Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
   Kentat(out, nakyma);
   out += '\n';
   try {
-    const sheet::TiedostokokoSallittu koko;
     KirjoitaKaikki(fd_.get(), out, polku_);
     if (synkronoi && ::fdatasync(fd_.get()) != 0) Kirjoitusvirhe(polku_, errno);
   } catch (...) {

@@ -76,6 +76,8 @@ class Paivakirja {
   // The lines of the fields whose texts changed since the journal last wrote them.
   void Kentat(std::string& out, const sheet::View& nakyma);
 
+  // While the journal is kept, a write past the file-size limit fails as one on a full disk.
+  sheet::TiedostokokoSallittu koko_;
   std::string kansio_;
   std::string polku_;
   Kuvaaja fd_;

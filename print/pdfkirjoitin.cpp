@@ -2,10 +2,6 @@
 
 namespace print {
 
-PdfKirjoitin::PdfKirjoitin() = default;
-
-PdfKirjoitin::~PdfKirjoitin() = default;
-
 bool PdfKirjoitin::Avaa(const std::string& polku) {
   return Aloita(tiedosto_.Avaa(polku));
 }

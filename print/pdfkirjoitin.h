@@ -13,13 +13,9 @@
 
 namespace print {
 
+// Neither copied nor moved: the writer draws into the device beside it.
 class PdfKirjoitin {
  public:
-  PdfKirjoitin();
-  ~PdfKirjoitin();
-  PdfKirjoitin(const PdfKirjoitin&) = delete;
-  PdfKirjoitin& operator=(const PdfKirjoitin&) = delete;
-
   // Writes into the file `polku`, which exists and is emptied (the atomic write has made
   // it); false, with virhe(), when it cannot be opened.
   bool Avaa(const std::string& polku);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -20,59 +22,41 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Every error number a file operation reports to the user, with its kind and the reason the
+// user is told for that kind.
+constexpr struct {
+  int virhe;
+  Vika laji;
+  const char* syy;
+} kVirheet[] = {
+    {0, Vika::Kesken, "tiedosto jäi kesken"},
+    {EACCES, Vika::Oikeudet, "ei käyttöoikeutta"},
+    {EPERM, Vika::Oikeudet, "ei käyttöoikeutta"},
+    {ENOENT, Vika::EiOle, "tiedostoa tai kansiota ei ole"},
+    {ENOTDIR, Vika::EiKansio, "polussa on jotain, mikä ei ole kansio"},
+    {EISDIR, Vika::OnKansio, "nimi on kansion nimi"},
+    {ENOSPC, Vika::Taynna, "levyllä ei ole tilaa"},
+    {EDQUOT, Vika::Taynna, "levyllä ei ole tilaa"},
+    {EROFS, Vika::VainLuku, "levylle ei voi kirjoittaa"},
+    {ENAMETOOLONG, Vika::PitkaNimi, "nimi on liian pitkä"},
+    {EFBIG, Vika::LiianSuuri, "tiedosto olisi liian suuri"},
+    {EIO, Vika::Levyvirhe, "levyn luku tai kirjoitus epäonnistui"},
+};
+
+}  // namespace
+
 Vika VianLaji(int virhe) {
-  switch (virhe) {
-    case 0:
-      return Vika::Kesken;
-    case EACCES:
-    case EPERM:
-      return Vika::Oikeudet;
-    case ENOENT:
-      return Vika::EiOle;
-    case ENOTDIR:
-      return Vika::EiKansio;
-    case EISDIR:
-      return Vika::OnKansio;
-    case ENOSPC:
-    case EDQUOT:
-      return Vika::Taynna;
-    case EROFS:
-      return Vika::VainLuku;
-    case ENAMETOOLONG:
-      return Vika::PitkaNimi;
-    case EFBIG:
-      return Vika::LiianSuuri;
-    case EIO:
-      return Vika::Levyvirhe;
-    default:
-      return Vika::Muu;
+  for (const auto& v : kVirheet) {
+    if (v.virhe == virhe) return v.laji;
   }
+  return Vika::Muu;
 }
 
 std::string TiedostoSyy(int virhe) {
-  switch (VianLaji(virhe)) {
-    case Vika::Oikeudet:
-      return "ei käyttöoikeutta";
-    case Vika::EiOle:
-      return "tiedostoa tai kansiota ei ole";
-    case Vika::EiKansio:
-      return "polussa on jotain, mikä ei ole kansio";
-    case Vika::OnKansio:
-      return "nimi on kansion nimi";
-    case Vika::Taynna:
-      return "levyllä ei ole tilaa";
-    case Vika::VainLuku:
-      return "levylle ei voi kirjoittaa";
-    case Vika::PitkaNimi:
-      return "nimi on liian pitkä";
-    case Vika::LiianSuuri:
-      return "tiedosto olisi liian suuri";
-    case Vika::Levyvirhe:
-      return "levyn luku tai kirjoitus epäonnistui";
-    case Vika::Kesken:
-      return "tiedosto jäi kesken";
-    case Vika::Muu:
-      break;
+  for (const auto& v : kVirheet) {
+    if (v.virhe == virhe) return v.syy;
   }
   return std::strerror(virhe);
 }
@@ -160,15 +144,36 @@ std::string Loppu(const std::string& polku, std::size_t n) {
   return loppu;
 }
 
+namespace {
+
+// The guards alive, and the signal's handling before the first of them.
+struct Tiedostokoko {
+  std::mutex lukko;
+  int vartijoita = 0;
+  struct sigaction vanha {};
+  bool talletettu = false;
+};
+Tiedostokoko& TiedostokokoTila() {
+  static Tiedostokoko tila;
+  return tila;
+}
+
+}  // namespace
+
 TiedostokokoSallittu::TiedostokokoSallittu() {
+  Tiedostokoko& t = TiedostokokoTila();
+  const std::lock_guard<std::mutex> lukko(t.lukko);
+  if (t.vartijoita++ > 0) return;
   struct sigaction ohita {};
   ohita.sa_handler = SIG_IGN;
   sigemptyset(&ohita.sa_mask);
-  talletettu_ = ::sigaction(SIGXFSZ, &ohita, &vanha_) == 0;
+  t.talletettu = ::sigaction(SIGXFSZ, &ohita, &t.vanha) == 0;
 }
 
 TiedostokokoSallittu::~TiedostokokoSallittu() {
-  if (talletettu_) ::sigaction(SIGXFSZ, &vanha_, nullptr);
+  Tiedostokoko& t = TiedostokokoTila();
+  const std::lock_guard<std::mutex> lukko(t.lukko);
+  if (--t.vartijoita == 0 && t.talletettu) ::sigaction(SIGXFSZ, &t.vanha, nullptr);
 }
 
 TarkistettuTiedosto::~TarkistettuTiedosto() {

@@ -9,7 +9,6 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -105,18 +104,15 @@ std::string Kohde(const std::string& polku);
 // file is shorter or cannot be read.
 std::string Loppu(const std::string& polku, std::size_t n);
 
-// While it lives, a write past the process's file-size limit fails with EFBIG instead of
-// ending the program, so that it is reported like a full disk.
+// While one lives, a write past the process's file-size limit fails with EFBIG instead of
+// ending the program, so that it is reported like a full disk. The first to be made sets
+// the signal aside for the whole process, the last to go puts it back; any thread.
 class TiedostokokoSallittu {
  public:
   TiedostokokoSallittu();
   ~TiedostokokoSallittu();
   TiedostokokoSallittu(const TiedostokokoSallittu&) = delete;
   TiedostokokoSallittu& operator=(const TiedostokokoSallittu&) = delete;
-
- private:
-  struct sigaction vanha_ {};
-  bool talletettu_ = false;
 };
 
 // A file written unbuffered with every write checked, and checked whole when it is closed.

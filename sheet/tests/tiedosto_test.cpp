@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,38 +78,6 @@ TEST(KirjoitaKaikki, ShortAndInterruptedWritesGoOnFailuresStop) {
     EXPECT_EQ(KirjoitaKaikki(-1, teksti, Kasikirjoitettu), t.virhe);
     EXPECT_EQ(perilla, teksti.substr(0, t.perilla));
   }
-}
-
-// Every error number the user may meet has its reason in Finnish; the print command's own
-// words for its spool file are chosen by the same kinds.
-TEST(TiedostoSyy, ErrorNumbersInFinnish) {
-  const struct {
-    int virhe;
-    Vika laji;
-    const char* syy;
-  } tapaukset[] = {
-      {0, Vika::Kesken, "tiedosto jäi kesken"},
-      {EACCES, Vika::Oikeudet, "ei käyttöoikeutta"},
-      {EPERM, Vika::Oikeudet, "ei käyttöoikeutta"},
-      {ENOENT, Vika::EiOle, "tiedostoa tai kansiota ei ole"},
-      {ENOTDIR, Vika::EiKansio, "polussa on jotain, mikä ei ole kansio"},
-      {EISDIR, Vika::OnKansio, "nimi on kansion nimi"},
-      {ENOSPC, Vika::Taynna, "levyllä ei ole tilaa"},
-      {EDQUOT, Vika::Taynna, "levyllä ei ole tilaa"},
-      {EROFS, Vika::VainLuku, "levylle ei voi kirjoittaa"},
-      {ENAMETOOLONG, Vika::PitkaNimi, "nimi on liian pitkä"},
-      {EFBIG, Vika::LiianSuuri, "tiedosto olisi liian suuri"},
-      {EIO, Vika::Levyvirhe, "levyn luku tai kirjoitus epäonnistui"},
-  };
-  for (const auto& t : tapaukset) {
-    SCOPED_TRACE(t.virhe);
-    EXPECT_EQ(VianLaji(t.virhe), t.laji);
-    EXPECT_EQ(TiedostoSyy(t.virhe), t.syy);
-  }
-  EXPECT_EQ(VianLaji(ELOOP), Vika::Muu);
-  EXPECT_EQ(TiedostoSyy(ELOOP), std::strerror(ELOOP));
-  EXPECT_EQ(std::string(Tallennusvirhe("/a/b.ruvelo", ENOSPC).what()),
-            "Tiedostoa \"/a/b.ruvelo\" ei voitu tallentaa: levyllä ei ole tilaa");
 }
 
 class Tiedosto : public ::testing::Test {
@@ -219,35 +189,51 @@ TEST_F(Tiedosto, FailuresSayWhy) {
   EXPECT_THROW(LueTiedosto(kansio + "/iso", 100), TiedostoVirhe);
 }
 
+// Writes that fail for real say why in Finnish, naming the file as the user named it.
+TEST_F(Tiedosto, FailuresOfTheSystemSayWhyInFinnish) {
+  std::filesystem::create_directory(kansio + "/kansio");
+  KirjoitaAtomisesti(kansio + "/tiedosto", "x");
+  const struct {
+    const char* mika;
+    std::string polku;
+    const char* syy;
+  } tapaukset[] = {
+      {"through a file", kansio + "/tiedosto/reitti.ruvelo",
+       "polussa on jotain, mikä ei ole kansio"},
+      {"a folder's name", kansio + "/kansio", "nimi on kansion nimi"},
+      {"a name too long", kansio + "/" + std::string(300, 'n'), "nimi on liian pitkä"},
+  };
+  for (const auto& t : tapaukset) {
+    SCOPED_TRACE(t.mika);
+    try {
+      KirjoitaAtomisesti(t.polku, "uusi\n");
+      ADD_FAILURE() << "no failure";
+    } catch (const TiedostoVirhe& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Tiedostoa \"" + t.polku + "\" ei voitu tallentaa: " + t.syy);
+    }
+  }
+  EXPECT_EQ(std::string(Tallennusvirhe("a.pdf", 0).what()),
+            "Tiedostoa \"a.pdf\" ei voitu tallentaa: tiedosto jäi kesken");
+  EXPECT_EQ(VianLaji(EDQUOT), VianLaji(ENOSPC));
+  EXPECT_EQ(TiedostoSyy(ELOOP), std::strerror(ELOOP));
+}
+
 // Over an old file on a full disk (no room at all, or room for a part of the text) and in a
 // folder that cannot be written: the failure says why, the old file stays byte for byte and
 // nothing else is left in the folder. A checked file there fails with the same reason.
 TEST_F(Tiedosto, FullOrUnwritableDiskKeepsTheOldFile) {
   const std::string vanha = "RUVELO-laskenta 2\nvanha, jota ei saa rikkoa\nloppu\n";
   const std::string uusi(64 << 10, 'x');
-  const struct {
-    const char* mika;
-    long vapaa;  // bytes left free; -1: the folder unwritable
-  } tapaukset[] = {{"no room", 0}, {"8 KiB free", 8192}, {"unwritable folder", -1}};
-  for (const auto& t : tapaukset) {
+  for (const Levyvika& t : kLevyviat) {
     SCOPED_TRACE(t.mika);
     const std::string levynKansio = kansio + "/" + std::to_string(t.vapaa);
     std::filesystem::create_directory(levynKansio);
     TaysiLevy levy(levynKansio);
     const std::string polku = levynKansio + "/vanha.ruvelo";
     KirjoitaAtomisesti(polku, vanha);
-    const bool valmis =
-        t.vapaa < 0 ? levy.VainLuku() : levy.Tayta(static_cast<std::size_t>(t.vapaa));
-    if (!valmis) {
-      std::printf("%s: not possible here (root without a file system of its own)\n", t.mika);
-      continue;
-    }
-    int virhe = 0;
-    if (t.vapaa >= 0) {
-      virhe = levy.OmaLevy() ? ENOSPC : EFBIG;
-    } else {
-      virhe = levy.OmaLevy() ? EROFS : EACCES;
-    }
+    if (!levy.Aseta(t)) continue;
+    const int virhe = levy.Virhe(t);
     try {
       KirjoitaAtomisesti(polku, uusi);
       ADD_FAILURE() << "no failure";
@@ -269,6 +255,25 @@ TEST_F(Tiedosto, FullOrUnwritableDiskKeepsTheOldFile) {
     }
     EXPECT_EQ(nimet, std::vector<std::string>{"vanha.ruvelo"});
   }
+}
+
+// The guard sets the file-size signal aside while any guard lives, whichever goes first, and
+// then puts back the handling it found.
+TEST(TiedostokokoSallittu, SignalSetAsideWhileAnyGuardLives) {
+  const auto kasittely = [] {
+    struct sigaction nyt {};
+    ::sigaction(SIGXFSZ, nullptr, &nyt);
+    return nyt.sa_handler;
+  };
+  ASSERT_EQ(kasittely(), SIG_DFL);
+  auto ensimmainen = std::make_unique<TiedostokokoSallittu>();
+  EXPECT_EQ(kasittely(), SIG_IGN);
+  {
+    const TiedostokokoSallittu toinen;
+    ensimmainen.reset();  // the first goes while the second still lives
+    EXPECT_EQ(kasittely(), SIG_IGN);
+  }
+  EXPECT_EQ(kasittely(), SIG_DFL);
 }
 
 // A checked file is whole only when every byte written is there and it ends as it should.
