@@ -25,6 +25,10 @@ namespace {
 
 constexpr std::size_t kPaivakirjaEnintaan = 256u << 20;
 
+using sheet::Kansio;
+using sheet::Nimi;
+using sheet::SynkronoiKansio;
+
 // Why the journal's folder or file failed: as for any file, but a journal's file is
 // always made by the program, so a missing name is its folder.
 std::string Syy(int virhe) {
@@ -37,35 +41,13 @@ std::string Syy(int virhe) {
 }
 
 void KirjoitaKaikki(int fd, std::string_view s, const std::string& polku) {
-  while (!s.empty()) {
-    const ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Kirjoitusvirhe(polku, errno);
-    }
-    s.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
-void SynkronoiKansio(const std::string& kansio) {
-  Kuvaaja k(::open(kansio.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (k.get() >= 0) ::fsync(k.get());
+  if (const int virhe = sheet::KirjoitaKaikki(fd, s)) Kirjoitusvirhe(polku, virhe);
 }
 
 std::int64_t Nyt() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
-}
-
-std::string Nimi(const std::string& polku) {
-  const std::size_t k = polku.rfind('/');
-  return k == std::string::npos ? polku : polku.substr(k + 1);
-}
-
-std::string Kansio(const std::string& polku) {
-  const std::size_t k = polku.rfind('/');
-  return k == std::string::npos ? "." : polku.substr(0, k);
 }
 
 // A free name "<etuliite><local time>[-n].ruvelo" in the folder.
@@ -84,22 +66,6 @@ std::string VapaaNimi(const std::string& kansio, const std::string& etuliite) {
 }
 
 }  // namespace
-
-Kuvaaja::~Kuvaaja() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-Kuvaaja& Kuvaaja::operator=(Kuvaaja&& o) noexcept {
-  if (this != &o) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = o.release();
-  }
-  return *this;
-}
-
-int Kuvaaja::release() {
-  return std::exchange(fd_, -1);
-}
 
 std::string Tilakansio(const char* xdgStateHome, const char* home) {
   if (xdgStateHome && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/ruvelo";

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "sheet/nauhuri.h"
+#include "sheet/tiedosto.h"
 #include "sheet/view.h"
 
 namespace journal {
@@ -41,19 +42,7 @@ inline constexpr std::string_view kPaate = ".ruvelo";
 bool MuuttaaLaskentaa(sheet::Toiminto t);
 
 // An open file descriptor, closed with the object; an flock on it goes with it.
-class Kuvaaja {
- public:
-  Kuvaaja() = default;
-  explicit Kuvaaja(int fd) : fd_(fd) {}
-  ~Kuvaaja();
-  Kuvaaja(Kuvaaja&& o) noexcept : fd_(o.release()) {}
-  Kuvaaja& operator=(Kuvaaja&& o) noexcept;
-  int get() const { return fd_; }
-  int release();
-
- private:
-  int fd_ = -1;
-};
+using Kuvaaja = sheet::Kuvaaja;
 
 // The journal of one window.
 class Paivakirja {
@@ -87,6 +76,8 @@ class Paivakirja {
   // The lines of the fields whose texts changed since the journal last wrote them.
   void Kentat(std::string& out, const sheet::View& nakyma);
 
+  // While the journal is kept, a write past the file-size limit fails as one on a full disk.
+  sheet::TiedostokokoSallittu koko_;
   std::string kansio_;
   std::string polku_;
   Kuvaaja fd_;

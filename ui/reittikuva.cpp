@@ -28,6 +28,7 @@
 #include <cmath>
 
 #include "nav/nav.h"
+#include "print/pdfkirjoitin.h"
 #include "sheet/sheet.h"
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
@@ -421,18 +422,6 @@ bool Reittipohja::event(QEvent* e) {
   return QWidget::event(e);
 }
 
-namespace {
-
-// The last bytes of a file, to check that it was written to its end.
-QByteArray Loppu(const QString& polku, qint64 n) {
-  QFile f(polku);
-  if (!f.open(QIODevice::ReadOnly) || f.size() < n) return {};
-  f.seek(f.size() - n);
-  return f.read(n);
-}
-
-}  // namespace
-
 void Reittipohja::tallenna(const QString& polku) {
   const QString paate = QFileInfo(polku).suffix().toLower();
   const plot::Piirros d = piirros();
@@ -458,23 +447,24 @@ void Reittipohja::tallenna(const QString& polku) {
         PiirraReittikuva(p, d, w, h, huom);
         if (!p.end()) throw virhe("kirjoitus epäonnistui");
       }
-      if (!Loppu(tmp, 7).contains("</svg>")) throw virhe("tiedosto jäi vajaaksi");
-    } else if (paate == QLatin1String("pdf")) {
-      {
-        QPdfWriter pdf(tmp);
-        pdf.setTitle(QStringLiteral("Reittikuva"));
-        pdf.setCreator(QStringLiteral("RUVELO"));
-        pdf.setResolution(96);
-        pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter p;
-        if (!p.begin(&pdf)) throw virhe("kuvaa ei voitu aloittaa");
-        const double k = std::min(pdf.width() / w, pdf.height() / h);
-        p.scale(k, k);
-        PiirraReittikuva(p, d, w, h, huom);
-        if (!p.end()) throw virhe("kirjoitus epäonnistui");
+      if (sheet::Loppu(valiaikainen, 7).find("</svg>") == std::string::npos) {
+        throw virhe("tiedosto jäi vajaaksi");
       }
-      if (!Loppu(tmp, 8).contains("%%EOF")) throw virhe("tiedosto jäi vajaaksi");
+    } else if (paate == QLatin1String("pdf")) {
+      print::PdfKirjoitin tiedosto;
+      QPdfWriter& pdf = tiedosto.kirjoitin();
+      pdf.setTitle(QStringLiteral("Reittikuva"));
+      pdf.setCreator(QStringLiteral("RUVELO"));
+      pdf.setResolution(96);
+      pdf.setPageSize(QPageSize(QSizeF(w, h), QPageSize::Point));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      QPainter p;
+      if (!tiedosto.Avaa(valiaikainen) || !p.begin(&pdf)) throw virhe("kuvaa ei voitu aloittaa");
+      const double k = std::min(pdf.width() / w, pdf.height() / h);
+      p.scale(k, k);
+      PiirraReittikuva(p, d, w, h, huom);
+      if (!p.end()) throw virhe("kirjoitus epäonnistui");
+      if (tiedosto.Valmis()) throw virhe("tiedosto jäi vajaaksi");
     } else {
       QImage kuva(QSize(width(), height()), QImage::Format_ARGB32_Premultiplied);
       kuva.fill(Qt::white);
@@ -484,7 +474,7 @@ void Reittipohja::tallenna(const QString& polku) {
       }
       if (!kuva.save(tmp, "PNG")) throw virhe("kirjoitus epäonnistui");
       // A PNG file ends with its IEND chunk.
-      if (!Loppu(tmp, 12).startsWith(QByteArray("\0\0\0\0IEND", 8))) {
+      if (!sheet::Loppu(valiaikainen, 12).starts_with(std::string_view("\0\0\0\0IEND", 8))) {
         throw virhe("tiedosto jäi vajaaksi");
       }
     }

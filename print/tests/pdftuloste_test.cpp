@@ -103,11 +103,7 @@ TEST_F(PdfTuloste, FullOrUnwritableDiskKeepsTheOldFile) {
   Reitti r;
   r.Valmis(45);
   const std::string vanha = "%PDF-1.4\nvanha tuloste, jota ei saa rikkoa\n%%EOF\n";
-  const struct {
-    const char* mika;
-    long vapaa;  // bytes left free; -1: the folder unwritable
-  } tapaukset[] = {{"no room", 0}, {"8 KiB free", 8192}, {"unwritable folder", -1}};
-  for (const auto& t : tapaukset) {
+  for (const sheet::testing::Levyvika& t : sheet::testing::kLevyviat) {
     SCOPED_TRACE(t.mika);
     QTemporaryDir d;
     ASSERT_TRUE(d.isValid());
@@ -115,12 +111,7 @@ TEST_F(PdfTuloste, FullOrUnwritableDiskKeepsTheOldFile) {
     sheet::testing::TaysiLevy levy(kansio);
     const std::string polku = kansio + "/vanha.pdf";
     sheet::KirjoitaAtomisesti(polku, vanha);
-    const bool valmis =
-        t.vapaa < 0 ? levy.VainLuku() : levy.Tayta(static_cast<std::size_t>(t.vapaa));
-    if (!valmis) {
-      std::printf("%s: not possible here (root without a file system of its own)\n", t.mika);
-      continue;
-    }
+    if (!levy.Aseta(t)) continue;
     std::string syy;
     if (t.vapaa >= 0) {
       syy = levy.OmaLevy() ? "levyllä ei ole tilaa" : "tiedosto olisi liian suuri";

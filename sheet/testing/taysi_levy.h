@@ -12,10 +12,21 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace sheet::testing {
+
+// The ways the tests of writes make a disk bad: no room at all, room for a part of what is
+// written, a folder that cannot be written.
+struct Levyvika {
+  const char* mika;
+  long vapaa;  // bytes left free; -1: the folder unwritable
+};
+inline constexpr Levyvika kLevyviat[] = {
+    {"no room", 0}, {"8 KiB free", 8192}, {"unwritable folder", -1}};
 
 class TaysiLevy {
  public:
@@ -70,6 +81,21 @@ class TaysiLevy {
       return ::mount(nullptr, kansio_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
     }
     return ::geteuid() != 0 && ::chmod(kansio_.c_str(), 0555) == 0;
+  }
+
+  // Makes the disk bad as `vika` says; false, said on the output, when that cannot be done
+  // here (root without a file system of its own cannot make a folder unwritable).
+  bool Aseta(const Levyvika& vika) {
+    const bool tehty = vika.vapaa < 0 ? VainLuku() : Tayta(static_cast<std::size_t>(vika.vapaa));
+    if (!tehty)
+      std::printf("%s: not possible here (root without a file system of its own)\n", vika.mika);
+    return tehty;
+  }
+
+  // The system's error number that a write fails with on the disk made bad as `vika` says.
+  int Virhe(const Levyvika& vika) const {
+    if (vika.vapaa >= 0) return omaLevy_ ? ENOSPC : EFBIG;
+    return omaLevy_ ? EROFS : EACCES;
   }
 
   // Lifts the limit on the size of files.

@@ -1,15 +1,11 @@
 // Saving a calculation and opening it again: random sessions come back bit for bit and go
 // on as they would have; damaged files are refused with the line named and the current
-// calculation untouched; files are written atomically.
+// calculation untouched.
 #include "sheet/tallenne.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -645,115 +641,6 @@ TEST(Tallenne, JournalRecordReadsWithoutResults) {
   r[static_cast<std::size_t>(lopetaTila - 1)] = "kaytossa \"Lopetanappi\" \"1\"";
   auto k2 = std::make_unique<Kopio>();
   EXPECT_THROW(AvaaTallenne(Yhdista(r), *k2, Lukutapa::Paivakirja), TallenneVirhe);
-}
-
-class Tiedosto : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char malli[] = "/tmp/ruvelo-tiedosto-XXXXXX";
-    ASSERT_NE(::mkdtemp(malli), nullptr);
-    kansio = malli;
-  }
-  void TearDown() override { std::filesystem::remove_all(kansio); }
-  std::vector<std::string> Sisalto() const {
-    std::vector<std::string> nimet;
-    for (const auto& e : std::filesystem::directory_iterator(kansio))
-      nimet.push_back(e.path().filename().string());
-    return nimet;
-  }
-  std::string kansio;
-};
-
-TEST_F(Tiedosto, WritesAtomicallyAndKeepsTheOldFileOnFailure) {
-  const std::string polku = kansio + "/reitti.ruvelo";
-  KirjoitaAtomisesti(polku, "vanha\n");
-  ::chmod(polku.c_str(), 0640);
-  KirjoitaAtomisesti(polku, "uusi\n");
-  EXPECT_EQ(LueTiedosto(polku, 100), "uusi\n");
-  struct stat st {};
-  ASSERT_EQ(::stat(polku.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-
-  // A writer that fails half way leaves the old file and no temporary one.
-  EXPECT_THROW(KirjoitaAtomisesti(polku,
-                                  [](const std::string& valiaikainen) {
-                                    std::ofstream(valiaikainen) << "puoli";
-                                    throw TiedostoVirhe("levy täynnä");
-                                  }),
-               TiedostoVirhe);
-  EXPECT_EQ(LueTiedosto(polku, 100), "uusi\n");
-  EXPECT_EQ(Sisalto(), std::vector<std::string>{"reitti.ruvelo"});
-}
-
-// Saving over a symbolic link writes the file it points to, atomically, and keeps the link.
-TEST_F(Tiedosto, SymbolicLinkStaysAndItsFileIsWritten) {
-  std::filesystem::create_directory(kansio + "/muualla");
-  const struct {
-    const char* mika;
-    std::string kohde;     // what the link holds
-    std::string tiedosto;  // the file that is written
-    bool onJo;             // the file exists before
-  } tapaukset[] = {
-      {"relative", "reitti.ruvelo", kansio + "/reitti.ruvelo", true},
-      {"absolute, in another folder", kansio + "/muualla/r.ruvelo", kansio + "/muualla/r.ruvelo",
-       true},
-      {"through another link", "ketju", kansio + "/muualla/r.ruvelo", true},
-      {"to a file not there yet", "muualla/uusi.ruvelo", kansio + "/muualla/uusi.ruvelo", false},
-  };
-  std::filesystem::create_symlink(kansio + "/muualla/r.ruvelo", kansio + "/ketju");
-  for (const auto& t : tapaukset) {
-    SCOPED_TRACE(t.mika);
-    if (t.onJo) KirjoitaAtomisesti(t.tiedosto, "vanha\n");
-    ::chmod(t.tiedosto.c_str(), 0640);
-    const std::string linkki = kansio + "/linkki.ruvelo";
-    std::filesystem::remove(linkki);
-    std::filesystem::create_symlink(t.kohde, linkki);
-    KirjoitaAtomisesti(linkki, "uusi\n");
-    EXPECT_TRUE(std::filesystem::is_symlink(linkki));
-    EXPECT_EQ(std::filesystem::read_symlink(linkki).string(), t.kohde);
-    EXPECT_EQ(LueTiedosto(t.tiedosto, 100), "uusi\n");
-    struct stat st {};
-    ASSERT_EQ(::stat(t.tiedosto.c_str(), &st), 0);
-    if (t.onJo) {
-      EXPECT_EQ(st.st_mode & 0777, 0640u);
-    }
-    // No temporary file left beside either.
-    for (const auto& e : std::filesystem::recursive_directory_iterator(kansio))
-      EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
-  }
-  // A loop of links is refused, named as the user named it.
-  std::filesystem::remove(kansio + "/linkki.ruvelo");
-  std::filesystem::create_symlink("linkki.ruvelo", kansio + "/linkki.ruvelo");
-  try {
-    KirjoitaAtomisesti(kansio + "/linkki.ruvelo", "x");
-    ADD_FAILURE();
-  } catch (const TiedostoVirhe& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Tiedostoa \"" + kansio +
-                                              "/linkki.ruvelo\" ei voitu "
-                                              "tallentaa: ",
-                                          0),
-              0u);
-  }
-}
-
-TEST_F(Tiedosto, FailuresSayWhy) {
-  try {
-    KirjoitaAtomisesti(kansio + "/ei/ole/reitti.ruvelo", "x");
-    ADD_FAILURE();
-  } catch (const TiedostoVirhe& e) {
-    EXPECT_EQ(std::string(e.what()), "Tiedostoa \"" + kansio +
-                                         "/ei/ole/reitti.ruvelo\" ei voitu tallentaa: tiedostoa "
-                                         "tai kansiota ei ole");
-  }
-  try {
-    LueTiedosto(kansio, 100);
-    ADD_FAILURE();
-  } catch (const TiedostoVirhe& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Tiedostoa \"" + kansio + "\" ei voitu avata: nimi on kansion nimi");
-  }
-  KirjoitaAtomisesti(kansio + "/iso", std::string(200, 'x'));
-  EXPECT_THROW(LueTiedosto(kansio + "/iso", 100), TiedostoVirhe);
 }
 
 }  // namespace
