@@ -1,6 +1,7 @@
 // The route plot window ("Reittikuva"): the dead reckoning drawn on a Mercator plotting
 // sheet, kept up to date with the calculation sheet after every command. The geometry is
-// the plot library's (plot/); this file only paints it and handles the mouse and keys.
+// the plot library's (plot/); this file paints it, handles the mouse and keys (zoom, pan,
+// tooltips, selecting a row), shows the information panel and saves the view as an image.
 #pragma once
 
 #include <QPointer>
@@ -24,7 +25,8 @@ class QPainter;
 class QPushButton;
 
 // Paints a frame's drawing list; the same code draws the window and the saved images.
-// `kuvaus` notes lines (the info panel's clamp note) written in the frame's top corner.
+// `huomautus`, when not empty, is a note (the clamp note near the poles) written in red,
+// word-wrapped, below the frame's top edge.
 void PiirraReittikuva(QPainter& p, const plot::Piirros& piirros, double leveys, double korkeus,
                       const QString& huomautus = {});
 
