@@ -71,12 +71,13 @@ TEST_P(RivivarastoSatunnaisesti, PitaaTekstitKuinMuistinakyma) {
   EXPECT_EQ(m.tekstienTavut(), tavut);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , RivivarastoSatunnaisesti,
-    testing::Values(Satunnainen{"ErinEnsinKuinTaulukkoTyhjenee", 20261216, 2, 60},
-                    Satunnainen{"IlmanEria", 7, 0, 60},
-                    Satunnainen{"EratJaPitkatTaulukot", 99, 5, 400}),
-    [](const testing::TestParamInfo<Satunnainen>& i) { return std::string(i.param.nimi); });
+INSTANTIATE_TEST_SUITE_P(, RivivarastoSatunnaisesti,
+                         testing::Values(Satunnainen{"Erissa", 20261216, 2, 60},
+                                         Satunnainen{"IlmanEria", 7, 0, 60},
+                                         Satunnainen{"PitkissaTaulukoissa", 99, 5, 400}),
+                         [](const testing::TestParamInfo<Satunnainen>& i) {
+                           return std::string(i.param.nimi);
+                         });
 
 // What a batch reports: writes given as (column, row, text) on a store of 10 rows, some of
 // them before the batch; then the row count set inside the batch, or not.
@@ -135,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Muutostapaus>& i) { return std::string(i.param.nimi); });
 
 // Rewrites that change the texts' lengths leave the old records behind; the store gives the
-// space back, outside batches once it outweighs the texts, in a batch when the batch ends.
+// space back, outside batches once it outweighs the texts, in a batch (here one over the
+// whole table, as a calculation run writes it) when the batch ends.
 class RivivarastonTila : public testing::TestWithParam<bool> {};
 
 TEST_P(RivivarastonTila, UudelleenKirjoitetutRivitEivatKasvataVarastoa) {
@@ -145,11 +147,10 @@ TEST_P(RivivarastonTila, UudelleenKirjoitetutRivitEivatKasvataVarastoa) {
   m.asetaRivit(kRivit);
   for (int kierros = 0; kierros < 20; ++kierros) {
     const std::string teksti(kierros % 2 ? 6 : 9, static_cast<char>('a' + kierros));
-    for (int r = 0; r < kRivit; ++r) {
-      if (erissa) m.beginBatch();
+    if (erissa) m.beginBatch();
+    for (int r = 0; r < kRivit; ++r)
       for (int c = 0; c < kColumns; ++c) m.asetaSolu(c, r, teksti);
-      if (erissa) m.endBatch();
-    }
+    if (erissa) m.endBatch();
   }
   // The texts with a length byte each and the row offsets; the space left behind may grow
   // as large before it is given back, and the vectors grow by doubling. Kept, the old
