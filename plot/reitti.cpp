@@ -173,13 +173,9 @@ void Reitti::lue(const sheet::Laskenta& l) {
     const float lati1 = l.PisteLati(rivi), longi1 = l.PisteLongi(rivi);
     loppu_ = Projisoi(lati1, Jatka(longi1, Normaali(longi0)));
     // The figures as the status line shows them, from its own text.
-    const std::string tila = v.statusText();
-    const std::size_t alku = tila.find("Pääsuunta = ");
-    if (alku != std::string::npos) {
-      paaTeksti_ = tila.substr(alku);
-    } else {
-      paaTeksti_ = "Pääsuunta = " + nav::SuuntaTeksti(l.Paasuunta()) +
-                   " Päämatka = " + nav::MatkaTeksti(l.Poikkeama(), l.LatiEro()) + " M";
+    paaTeksti_ = sheet::PaasuuntaJaMatkaTekstista(v.statusText());
+    if (paaTeksti_.empty()) {
+      paaTeksti_ = sheet::PaasuuntaJaMatka(l.Paasuunta(), l.Poikkeama(), l.LatiEro());
     }
   }
 

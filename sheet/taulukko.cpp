@@ -27,10 +27,26 @@ std::vector<int> LasketutRivit(const View& view) {
   return rivit;
 }
 
-std::string Yhteenveto(int rivi, float paasuunta, float poikkeama, float latiero) {
-  return "Pistevälin 0 - " + nav::IntTeksti(rivi) +
-         "  Pääsuunta = " + nav::SuuntaTeksti(paasuunta) +
+namespace {
+
+constexpr std::string_view kPaasuunta = "Pääsuunta = ";
+
+}  // namespace
+
+std::string PaasuuntaJaMatka(float paasuunta, float poikkeama, float latiero) {
+  return std::string(kPaasuunta) + nav::SuuntaTeksti(paasuunta) +
          " Päämatka = " + nav::MatkaTeksti(poikkeama, latiero) + " M";
+}
+
+std::string Yhteenveto(int rivi, float paasuunta, float poikkeama, float latiero) {
+  return "Pistevälin 0 - " + nav::IntTeksti(rivi) + "  " +
+         PaasuuntaJaMatka(paasuunta, poikkeama, latiero);
+}
+
+std::string PaasuuntaJaMatkaTekstista(std::string_view teksti) {
+  const std::size_t alku = teksti.find(kPaasuunta);
+  if (alku == std::string_view::npos) return {};
+  return std::string(teksti.substr(alku));
 }
 
 const std::array<Kenttatieto, kKentat>& Kentat() {

@@ -60,9 +60,15 @@ bool EtappiLaskettu(const View& view);
 // after it every calculated leg row. Empty when no leg row is calculated.
 std::vector<int> LasketutRivit(const View& view);
 
+// The overall course and distance: "Pääsuunta = 45,0 Päämatka = 12,3 M".
+std::string PaasuuntaJaMatka(float paasuunta, float poikkeama, float latiero);
 // The finish's summary line: the overall course and distance from the departure to the end
-// of row `rivi`, as the status bar and the printout show it.
+// of row `rivi`, as the status bar and the printout show it: "Pistevälin 0 - 3  " and
+// PaasuuntaJaMatka.
 std::string Yhteenveto(int rivi, float paasuunta, float poikkeama, float latiero);
+// The overall course and distance as a text such as the summary line shows them, from their
+// start to the text's end; empty when the text holds none.
+std::string PaasuuntaJaMatkaTekstista(std::string_view teksti);
 
 // The fields of the main window that the sheet reads or writes.
 inline constexpr int kKentat = static_cast<int>(Field::Virnoruutu) + 1;
