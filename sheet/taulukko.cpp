@@ -16,9 +16,9 @@ std::vector<int> LasketutEtapit(const View& view) {
 }
 
 bool EtappiLaskettu(const View& view) {
-  for (int r = 1; r < view.rowCount(); ++r)
-    if (RiviLaskettu(view, r)) return true;
-  return false;
+  // The calculated leg rows are the first ones: row 1 tells whether there are any. Asked
+  // after every command, this stays quick however long the table grows.
+  return RiviLaskettu(view, 1);
 }
 
 std::vector<int> LasketutRivit(const View& view) {
