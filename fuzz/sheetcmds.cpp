@@ -29,8 +29,6 @@ using fuzzing::Require;
 using sheet::Field;
 using sheet::Laskenta;
 
-constexpr int kFields = static_cast<int>(Field::Virnoruutu) + 1;
-
 // Steps beyond the first kMaxSteps are not taken, and legs beyond kMaxRows are not
 // accepted, so that one input stays quick to run (the route store still has to grow).
 constexpr int kMaxSteps = 160;
@@ -110,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t op = in.byte();
     if (op < 128) {
       // A free-form or a telling text into a field; the speed field cannot be typed into.
-      const auto f = static_cast<Field>(op % kFields);
+      const auto f = static_cast<Field>(op % sheet::kKentat);
       const std::string text = op < 64 ? in.text(24) : kTexts[in.byte() % kTextCount];
       if (f != Field::Nopeusruutu) v.setText(f, text);
       continue;

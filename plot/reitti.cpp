@@ -6,13 +6,13 @@
 
 #include "nav/nav.h"
 #include "sheet/sheet.h"
+#include "sheet/taulukko.h"
 
 namespace plot {
 
 namespace {
 
-// The leg table's columns the plot reads.
-constexpr int kMatka = 1, kTS = 6, kVS = 7, kVM = 9, kNumero = 12, kMPS = 14;
+using sheet::kMatka, sheet::kMPS, sheet::kTS, sheet::kVM, sheet::kVS;
 
 // A cell as the calculation run reads it; nothing for a text that does not read.
 bool Lue(const sheet::View& v, int sarake, int rivi, float& arvo) {
@@ -46,7 +46,7 @@ std::string Longi(double longi) {
 
 void Reitti::lue(const sheet::Laskenta& l) {
   const sheet::View& v = l.view();
-  lahtoOn_ = !v.cell(kNumero, 0).empty();
+  lahtoOn_ = sheet::RiviLaskettu(v, 0);
   rajattu_ = valmis_ = poikkeaa_ = false;
   lahto_ = loppu_ = Piste{};
   hyvaksytyt_ = std::max(0, v.rowCount() - 1);
@@ -65,7 +65,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
   // The calculated rows come first; a row accepted after the last calculation has no
   // position yet and is not drawn.
   int laskettu = 0;
-  while (laskettu < hyvaksytyt_ && !v.cell(kNumero, laskettu + 1).empty()) ++laskettu;
+  while (laskettu < hyvaksytyt_ && sheet::RiviLaskettu(v, laskettu + 1)) ++laskettu;
   const auto rivit = static_cast<std::size_t>(laskettu);
   if (etapit_.capacity() > 2 * rivit + 64) std::vector<Etappi>().swap(etapit_);
   etapit_.reserve(rivit);
@@ -173,13 +173,9 @@ void Reitti::lue(const sheet::Laskenta& l) {
     const float lati1 = l.PisteLati(rivi), longi1 = l.PisteLongi(rivi);
     loppu_ = Projisoi(lati1, Jatka(longi1, Normaali(longi0)));
     // The figures as the status line shows them, from its own text.
-    const std::string tila = v.statusText();
-    const std::size_t alku = tila.find("Pääsuunta = ");
-    if (alku != std::string::npos) {
-      paaTeksti_ = tila.substr(alku);
-    } else {
-      paaTeksti_ = "Pääsuunta = " + nav::SuuntaTeksti(l.Paasuunta()) +
-                   " Päämatka = " + nav::MatkaTeksti(l.Poikkeama(), l.LatiEro()) + " M";
+    paaTeksti_ = sheet::PaasuuntaJaMatkaTekstista(v.statusText());
+    if (paaTeksti_.empty()) {
+      paaTeksti_ = sheet::PaasuuntaJaMatka(l.Paasuunta(), l.Poikkeama(), l.LatiEro());
     }
   }
 

@@ -40,9 +40,8 @@ Tuloste Tilannekuva(const sheet::Laskenta& laskenta) {
       t.rivit[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = view.cell(c, r);
     }
   }
-  t.yhteenveto = "Pistevälin 0 - " + nav::IntTeksti(laskenta.Rivi()) +
-                 "  Pääsuunta = " + nav::SuuntaTeksti(laskenta.Paasuunta()) +
-                 " Päämatka = " + nav::MatkaTeksti(laskenta.Poikkeama(), laskenta.LatiEro()) + " M";
+  t.yhteenveto = sheet::Yhteenveto(laskenta.Rivi(), laskenta.Paasuunta(), laskenta.Poikkeama(),
+                                   laskenta.LatiEro());
   return t;
 }
 
@@ -55,7 +54,7 @@ std::vector<std::string> Kirjoitukset(const Tuloste& tuloste) {
   w.push_back(std::string("\tRUVELO  ") + kTekijamerkki + lineEnd);
   // The headings as one write, then the line end.
   std::string headings;
-  for (const char* otsikko : kOtsikot) headings += std::string("\t") + otsikko;
+  for (const char* otsikko : sheet::kTulosteotsikot) headings += std::string("\t") + otsikko;
   w.push_back(headings);
   w.push_back(lineEnd);
   // Every row, a write per cell, then the line end.

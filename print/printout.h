@@ -11,16 +11,11 @@
 
 namespace print {
 
-// Column headings of the printout (the window's differ in four columns).
-inline constexpr std::array<const char*, sheet::kColumns> kOtsikot = {
-    "aika", "matka", "KS",        "eks",       "er.", "so",  "TS",  "VS",
-    "VN",   "VM",    "Latitudi ", "Longitudi", "N:o", "SPS", "MPS", "NPS"};
-
 // The mark that follows "RUVELO" and two blanks in the title line.
 inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
 
 // The sheet as one printout shows it, taken at one moment: the cell texts of every row of
-// the leg table and the summary text (the overall course and distance).
+// the leg table and the summary text (the overall course and distance, sheet::Yhteenveto).
 struct Tuloste {
   std::vector<std::array<std::string, sheet::kColumns>> rivit;
   std::string yhteenveto;

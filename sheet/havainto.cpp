@@ -6,7 +6,7 @@ namespace sheet {
 
 namespace {
 
-constexpr std::array<Field, kHavaintotekstit - 1> kKentat = {
+constexpr std::array<Field, kHavaintotekstit - 1> kHavaintokentat = {
     Field::Lahtolatias, Field::Lahtolatimin, Field::LatiBox,
     Field::Lahtolonas,  Field::Lahtolonmin,  Field::LongiBox};
 
@@ -21,8 +21,8 @@ bool RivinNumero(std::string_view s) {
 
 bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit) {
   if (tekstit.size() != kHavaintotekstit || !RivinNumero(tekstit[0])) return false;
-  for (std::size_t k = 0; k < kKentat.size(); ++k)
-    if (!KenttaHyvaksyy(kKentat[k], tekstit[k + 1])) return false;
+  for (std::size_t k = 0; k < kHavaintokentat.size(); ++k)
+    if (!KenttaHyvaksyy(kHavaintokentat[k], tekstit[k + 1])) return false;
   return true;
 }
 

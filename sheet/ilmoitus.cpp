@@ -1,11 +1,10 @@
 #include "sheet/ilmoitus.h"
 
+#include "sheet/taulukko.h"
+
 namespace sheet {
 
 namespace {
-
-constexpr int kLati = 10;
-constexpr int kLongi = 11;
 
 std::string Paikka(const View& v, int rivi) {
   return v.cell(kLati, rivi) + " " + v.cell(kLongi, rivi);

@@ -41,7 +41,7 @@ std::string MemoryView::startText(Field f) {
 }
 
 MemoryView::MemoryView() : rows_(1) {
-  for (int f = 0; f < kFields; ++f) texts_[At(f)] = startText(static_cast<Field>(f));
+  for (int f = 0; f < kKentat; ++f) texts_[At(f)] = startText(static_cast<Field>(f));
   enabled_.fill(true);
   enabled_[At(Command::Tulostalaskenta1)] = false;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/taulukko.h"
 #include "sheet/view.h"
 
 namespace sheet {
@@ -42,10 +43,9 @@ class MemoryView : public View {
   static std::string startText(Field f);
 
  private:
-  static constexpr int kFields = static_cast<int>(Field::Virnoruutu) + 1;
   static constexpr int kCommands = static_cast<int>(Command::Tulostalaskenta1) + 1;
 
-  std::array<std::string, kFields> texts_;
+  std::array<std::string, kKentat> texts_;
   std::array<int, 2> tags_{};
   std::array<bool, kCommands> enabled_{};
   std::vector<Row> rows_;

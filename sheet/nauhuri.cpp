@@ -155,29 +155,6 @@ const Kuvaus& KuvausOf(Toiminto t) {
   return Kuvaukset().at(static_cast<std::size_t>(t));
 }
 
-constexpr const char* kKenttienNimet[] = {
-    "Lahtolatias", "Lahtolatimin", "LatiBox",    "Lahtolonas",  "Lahtolonmin",
-    "LongiBox",    "Aikaruutu",    "Matkaruutu", "Nopeusruutu", "Kompassiruutu",
-    "Eksymaruutu", "Erantoruutu",  "Sortoruutu", "Virsuruutu",  "Virnoruutu"};
-constexpr int kKentat = static_cast<int>(Field::Virnoruutu) + 1;
-static_assert(std::size(kKenttienNimet) == kKentat);
-constexpr const char* kKenttienSelitteet[] = {"lähtöpaikan latitudin asteet",
-                                              "lähtöpaikan latitudin minuutit",
-                                              "lähtöpaikan latitudin N/S",
-                                              "lähtöpaikan longitudin asteet",
-                                              "lähtöpaikan longitudin minuutit",
-                                              "lähtöpaikan longitudin E/W",
-                                              "aika",
-                                              "matka",
-                                              "nopeus",
-                                              "KS (kompassisuunta)",
-                                              "eksymä",
-                                              "eranto",
-                                              "sorto",
-                                              "VS (virran suunta)",
-                                              "VN (virran nopeus)"};
-static_assert(std::size(kKenttienSelitteet) == kKentat);
-
 constexpr const char* kKomentojenNimet[] = {"Okarvotnappi", "Laskenappi", "Perunappi",
                                             "Lopetanappi", "Tulostalaskenta1"};
 constexpr const char* kKomentojenSelitteet[] = {"etapin OK", "Laske", "Peru", "Lopeta",
@@ -188,37 +165,6 @@ static_assert(std::size(kKomentojenSelitteet) == kKomennot);
 // The kinds of failure the program raises, as VirheenLaji names them.
 constexpr const char* kVirhelajit[] = {"EConvertError", "EInvalidOp", "EZeroDivide", "EOverflow",
                                        "EMathError",    "Huomautus",  "Exception",   "muu"};
-
-// The templates of the masked fields: "9" a digit, "#" a sign or digit, anything else a
-// literal. An empty position is read as a blank.
-const char* Malli(Field f) {
-  switch (f) {
-    case Field::Lahtolatias:
-      return "99";
-    case Field::Lahtolatimin:
-    case Field::Lahtolonmin:
-    case Field::Matkaruutu:
-      return "99,9";
-    case Field::Lahtolonas:
-    case Field::Kompassiruutu:
-    case Field::Virsuruutu:
-      return "999";
-    case Field::Eksymaruutu:
-    case Field::Erantoruutu:
-    case Field::Sortoruutu:
-      return "#99";
-    case Field::Virnoruutu:
-      return "9,9";
-    case Field::Aikaruutu:
-      return "9999";  // the time separator is not part of the text
-    default:
-      return nullptr;
-  }
-}
-
-bool Numero(char c) {
-  return c >= '0' && c <= '9';
-}
 
 // Restores the process's decimal separator when a replay ends, however it ends.
 class ErotinTalteen {
@@ -268,8 +214,7 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)()) {
 
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma) {
   if (t == Toiminto::HavaittuPaikka) {
-    for (int r = 1; r < nakyma.rowCount(); ++r)
-      if (nakyma.cell(12, r) == nav::IntTeksti(r)) return std::nullopt;
+    if (EtappiLaskettu(nakyma)) return std::nullopt;
     return "komento ”Havaittu paikka” on käytössä vasta, kun paikat on laskettu";
   }
   const std::optional<Command> painike = KuvausOf(t).painike;
@@ -279,14 +224,6 @@ std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma) {
     return nimi + " ei ole tässä kohdassa käytössä, joten siihen ei voi siirtyä";
   }
   return nimi + " ei ole tässä kohdassa käytössä, joten sitä ei voi painaa";
-}
-
-const char* KentanNimi(Field f) {
-  return kKenttienNimet[static_cast<int>(f)];
-}
-
-const char* KentanSelite(Field f) {
-  return kKenttienSelitteet[static_cast<int>(f)];
 }
 
 const char* KomennonNimi(Command c) {
@@ -346,45 +283,6 @@ Tulokset TuloksetNyt(const Laskenta& laskenta) {
   for (int c = 0; c < kKomennot; ++c)
     t.kaytossa[static_cast<std::size_t>(c)] = v.isEnabled(static_cast<Command>(c));
   return t;
-}
-
-std::optional<Field> KenttaNimelta(std::string_view nimi) {
-  for (int f = 0; f < kKentat; ++f)
-    if (nimi == kKenttienNimet[f]) return static_cast<Field>(f);
-  return std::nullopt;
-}
-
-bool KenttaHyvaksyy(Field f, std::string_view teksti) {
-  if (f == Field::LatiBox) return teksti.empty() || teksti == "N" || teksti == "S";
-  if (f == Field::LongiBox) return teksti.empty() || teksti == "E" || teksti == "W";
-  const char* malli = Malli(f);
-  if (!malli) return false;
-  const std::string_view m(malli);
-  // The text the exit checks of these fields write back. The window fits it to the
-  // template ("0" and two blanks); the in-memory window keeps it as written.
-  if (teksti == "0" && (m == "999" || m == "#99")) return true;
-  if (f == Field::Aikaruutu) {
-    // Only the digit positions, the empty ones at the end left out.
-    if (teksti.size() > m.size()) return false;
-    if (!teksti.empty() && teksti.back() == ' ') return false;
-  } else if (teksti.size() != m.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < teksti.size(); ++i) {
-    const char c = teksti[i];
-    switch (m[i]) {
-      case '9':
-        if (!Numero(c) && c != ' ') return false;
-        break;
-      case '#':
-        if (!Numero(c) && c != ' ' && c != '+' && c != '-') return false;
-        break;
-      default:
-        if (c != m[i]) return false;
-        break;
-    }
-  }
-  return true;
 }
 
 std::vector<Field> TallennettavatKentat() {

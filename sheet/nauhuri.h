@@ -15,6 +15,7 @@
 
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
+#include "sheet/taulukko.h"
 #include "sheet/view.h"
 
 namespace sheet {
@@ -72,15 +73,7 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
 // words.
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma);
 
-// The name of a field as the window's control is named ("Aikaruutu").
-const char* KentanNimi(Field f);
-// The field in a navigator's words ("aika", "lähtöpaikan latitudin asteet").
-const char* KentanSelite(Field f);
-std::optional<Field> KenttaNimelta(std::string_view nimi);
-// Whether a field can hold the text: the shape of its edit mask (digits, blanks, signs
-// and the literal comma in their places) or, for the hemisphere lists, one of the items or
-// nothing. The speed field is written only by the sheet and is never restored.
-bool KenttaHyvaksyy(Field f, std::string_view teksti);
+// The fields' names, descriptions and masks: taulukko.h.
 // The fields whose texts a record keeps from the moment of saving: all but the speed field.
 std::vector<Field> TallennettavatKentat();
 

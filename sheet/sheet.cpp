@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "sheet/taulukko.h"
+
 namespace sheet {
 
 namespace {
@@ -14,26 +16,6 @@ using nav::Extended;
 constexpr const char* kMinuuttiRaja = "59,9";
 constexpr const char* kNollaMinuutit = "00,0";
 constexpr const char* kNollaKentta = "0";
-
-// The leg table's columns.
-enum Sarake : int {
-  kAika = 0,
-  kMatka = 1,
-  kKS = 2,
-  kEksyma = 3,
-  kEranto = 4,
-  kSorto = 5,
-  kTS = 6,
-  kVS = 7,
-  kVN = 8,
-  kVM = 9,
-  kLati = 10,
-  kLongi = 11,
-  kNumero = 12,
-  kSPS = 13,
-  kMPS = 14,
-  kNPS = 15,
-};
 
 // Holds a view's notices of changed cells for the life of a command, also when it fails.
 class Muutosera {
@@ -359,9 +341,7 @@ void Laskenta::PerunappiClick() {
 
 void Laskenta::LopetanappiClick() {
   LaskePistevali(PisteLati(0), PisteLongi(0), PisteLati(a_.Rivi), PisteLongi(a_.Rivi));
-  view_.setStatus("Pistevälin 0 - " + nav::IntTeksti(a_.Rivi) +
-                  "  Pääsuunta = " + nav::SuuntaTeksti(a_.Pv.Paasuunta) +
-                  " Päämatka = " + nav::MatkaTeksti(a_.Pv.Poikkeama, a_.Pv.LatiEro) + " M");
+  view_.setStatus(Yhteenveto(a_.Rivi, a_.Pv.Paasuunta, a_.Pv.Poikkeama, a_.Pv.LatiEro));
   Kytke(Command::Lopetanappi, false);
   Kytke(Command::Tulostalaskenta1, true);
 }
@@ -370,20 +350,15 @@ void Laskenta::LopetanappiClick() {
 // Fixes
 
 std::vector<int> Laskenta::HavaintoRivit() const {
-  std::vector<int> rivit;
-  for (int r = 1; r < view_.rowCount(); ++r)
-    if (view_.cell(kNumero, r) == nav::IntTeksti(r)) rivit.push_back(r);
-  return rivit;
+  return LasketutEtapit(view_);
 }
 
 bool Laskenta::HavaintoRiviOn() const {
-  for (int r = 1; r < view_.rowCount(); ++r)
-    if (view_.cell(kNumero, r) == nav::IntTeksti(r)) return true;
-  return false;
+  return EtappiLaskettu(view_);
 }
 
 void Laskenta::VaadiLaskettuRivi(int rivi) const {
-  if (rivi < 1 || rivi >= view_.rowCount() || view_.cell(kNumero, rivi) != nav::IntTeksti(rivi)) {
+  if (rivi < 1 || !RiviLaskettu(view_, rivi)) {
     throw nav::Exception("Rivillä " + nav::IntTeksti(rivi) + " ei ole laskettua paikkaa.");
   }
 }

@@ -9,6 +9,7 @@
 
 #include "nav/nav.h"
 #include "sheet/havainto.h"
+#include "sheet/taulukko.h"
 #include "sheet/view.h"
 
 namespace sheet {

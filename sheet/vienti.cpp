@@ -111,14 +111,6 @@ bool TaulukossaOnRivi(const View& view) {
   return false;
 }
 
-std::vector<int> LasketutRivit(const View& view) {
-  std::vector<int> rivit{0};
-  for (int r = 1; r < view.rowCount(); ++r)
-    if (view.cell(12, r) == nav::IntTeksti(r)) rivit.push_back(r);
-  if (rivit.size() == 1) rivit.clear();
-  return rivit;
-}
-
 GpxPaikka GpxAlueelle(float lati, float longi) {
   GpxPaikka p{lati, longi};
   if (lati >= -90 && lati <= 90 && longi >= -180 && longi < 180) return p;
@@ -194,11 +186,11 @@ std::string ReittiGpx(const Laskenta& laskenta) {
     if (r == 0) {
       kuvaus = "Lähtöpaikka";
     } else {
-      kuvaus =
-          "TS " + v.cell(6, r) + "°, matka " + v.cell(1, r) + " M, aika " + v.cell(0, r) + " h";
+      kuvaus = "TS " + v.cell(kTS, r) + "°, matka " + v.cell(kMatka, r) + " M, aika " +
+               v.cell(kAika, r) + " h";
     }
     if (p.siirretty()) {
-      kuvaus += ". Laskettu paikka " + v.cell(10, r) + " " + v.cell(11, r) +
+      kuvaus += ". Laskettu paikka " + v.cell(kLati, r) + " " + v.cell(kLongi, r) +
                 " on GPX:n sallitun alueen ulkopuolella; viedessä ";
       if (p.peilattu) kuvaus += "latitudi peilattu navan yli ja longitudi käännetty 180°";
       if (p.peilattu && p.kierretty) kuvaus += ", ";

@@ -6,16 +6,13 @@
 #include <string>
 
 #include "sheet/sheet.h"
+#include "sheet/taulukko.h"
 #include "sheet/view.h"
 
 namespace sheet {
 
-// The column headings of the leg table, as the window shows them above its columns.
-inline constexpr std::array<const char*, kColumns> kSarakeotsikot = {
-    "aika", "matka", "KS",       "eks.",      "eranto", "sorto", "TS",  "VS",
-    "VN",   "VM",    "Latitudi", "Longitudi", "N:o",    "SPS",   "MPS", "NPS"};
-
-// The leg table as CSV (RFC 4180 with ";" between cells): the 16 headings, then one line
+// The leg table as CSV (RFC 4180 with ";" between cells): the column headings
+// (kSarakeotsikot), then one line
 // per table row with the cell texts exactly as shown; lines end in CR LF, and a cell
 // holding ";", a double quote or a line break is quoted. UTF-8.
 std::string TaulukkoCsv(const View& view);
@@ -31,11 +28,6 @@ inline constexpr std::array<const char*, 9> kHavaintootsikot = {
 
 // Whether the table has anything to export: a cell that is not empty.
 bool TaulukossaOnRivi(const View& view);
-
-// The rows whose positions a calculation run has worked out: row 0 (the departure) and
-// after it every leg row whose number column shows its number. Empty when no leg row has
-// a calculated position.
-std::vector<int> LasketutRivit(const View& view);
 
 // A position brought into the range GPX allows: latitude -90..90, longitude -180..<180.
 struct GpxPaikka {

@@ -31,8 +31,6 @@ enum class Flag { Aikaruutu, Matkaruutu };
 // Commands the sheet switches on and off.
 enum class Command { Okarvotnappi, Laskenappi, Perunappi, Lopetanappi, Tulostalaskenta1 };
 
-inline constexpr int kColumns = 16;
-
 class View {
  public:
   virtual ~View() = default;
@@ -43,7 +41,8 @@ class View {
   virtual int tag(Flag f) const = 0;
   virtual void setTag(Flag f, int value) = 0;
 
-  // The leg table: cells by (column 0..15, row). A cell never written reads empty. The row
+  // The leg table: cells by (column, row), the columns as taulukko.h names them. A cell
+  // never written reads empty. The row
   // count never goes below 1: setting it lower leaves 1. Growing adds empty rows at the
   // end, shrinking drops the last rows.
   virtual std::string cell(int col, int row) const = 0;

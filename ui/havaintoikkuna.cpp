@@ -74,12 +74,16 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
 
   otsikko(QStringLiteral("Latitudi"), 1, 0, 3);
   otsikko(QStringLiteral("Longitudi"), 1, 3, 3);
-  latias_ = maski("Havlatias", "99;1; ", "00", "Havaitun paikan latitudi, asteet");
-  latimin_ = maski("Havlatimin", "99,9;1; ", "00,0", "Havaitun paikan latitudi, minuutit");
+  latias_ = maski("Havlatias", sheet::KentanMaski(sheet::Field::Lahtolatias), "00",
+                  "Havaitun paikan latitudi, asteet");
+  latimin_ = maski("Havlatimin", sheet::KentanMaski(sheet::Field::Lahtolatimin), "00,0",
+                   "Havaitun paikan latitudi, minuutit");
   latiBox_ = lista("HavLatiBox", {QStringLiteral("N"), QStringLiteral("S")},
                    "Havaitun paikan latitudi, pohjoinen tai eteläinen");
-  lonas_ = maski("Havlonas", "999;1; ", "000", "Havaitun paikan longitudi, asteet");
-  lonmin_ = maski("Havlonmin", "99,9;1; ", "00,0", "Havaitun paikan longitudi, minuutit");
+  lonas_ = maski("Havlonas", sheet::KentanMaski(sheet::Field::Lahtolonas), "000",
+                 "Havaitun paikan longitudi, asteet");
+  lonmin_ = maski("Havlonmin", sheet::KentanMaski(sheet::Field::Lahtolonmin), "00,0",
+                  "Havaitun paikan longitudi, minuutit");
   longiBox_ = lista("HavLongiBox", {QStringLiteral("E"), QStringLiteral("W")},
                     "Havaitun paikan longitudi, itäinen tai läntinen");
   const QList<QWidget*> kentat = {latias_, latimin_, latiBox_, lonas_, lonmin_, longiBox_};

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "sheet/taulukko.h"
 #include "sheet/view.h"
 
 class EtappiMalli;
@@ -17,13 +18,12 @@ class QWidget;
 
 class IkkunaNakyma : public sheet::View {
  public:
-  static constexpr int kKentat = static_cast<int>(sheet::Field::Virnoruutu) + 1;
   static constexpr int kKomennot = static_cast<int>(sheet::Command::Tulostalaskenta1) + 1;
 
   // The controls, filled in by the window before the sheet first uses the view.
   struct Ohjaimet {
-    std::array<MaskEdit*, kKentat> maskit{};  // the masked fields, by sheet::Field
-    QLineEdit* nopeus = nullptr;              // Nopeusruutu
+    std::array<MaskEdit*, sheet::kKentat> maskit{};  // the masked fields, by sheet::Field
+    QLineEdit* nopeus = nullptr;                     // Nopeusruutu
     QComboBox* latiBox = nullptr;
     QComboBox* longiBox = nullptr;
     EtappiMalli* taulukko = nullptr;          // the texts of StringGrid1

@@ -19,6 +19,7 @@
 #include "print/printcommand.h"
 #include "sheet/ilmoitus.h"
 #include "sheet/sheet.h"
+#include "sheet/taulukko.h"
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
 #include "ui/havaintoikkuna.h"
@@ -75,16 +76,20 @@ struct Otsikko {
   bool punainen;  // maroon rather than the window text colour
 };
 
-// The column headings above the leg table, at top 165.
-constexpr Otsikko kSarakeotsikot[sheet::kColumns] = {
-    {"Label18", 8, "aika", false},       {"Label19", 42, "matka", false},
-    {"Label20", 92, "KS", false},        {"Label21", 128, "eks.", false},
-    {"Label22", 159, "eranto", false},   {"Label23", 200, "sorto", false},
-    {"Label24", 246, "TS", false},       {"Label25", 285, "VS", false},
-    {"Label26", 318, "VN", false},       {"Label27", 356, "VM", false},
-    {"Label28", 392, "Latitudi", false}, {"Label29", 456, "Longitudi", false},
-    {"Label12", 518, "N:o", false},      {"Label1", 546, "SPS", true},
-    {"Label11", 586, "MPS", true},       {"Label13", 626, "NPS", true}};
+// The labels of the column headings above the leg table, at top 165, by column; their
+// texts are sheet::kSarakeotsikot.
+struct Sarakeotsikko {
+  const char* nimi;
+  int vasen;
+  bool punainen;
+};
+constexpr Sarakeotsikko kSarakeotsikkoLabelit[sheet::kColumns] = {
+    {"Label18", 8, false},   {"Label19", 42, false},  {"Label20", 92, false},
+    {"Label21", 128, false}, {"Label22", 159, false}, {"Label23", 200, false},
+    {"Label24", 246, false}, {"Label25", 285, false}, {"Label26", 318, false},
+    {"Label27", 356, false}, {"Label28", 392, false}, {"Label29", 456, false},
+    {"Label12", 518, false}, {"Label1", 546, true},   {"Label11", 586, true},
+    {"Label13", 626, true}};
 
 // The labels above the leg fields, at top 53.
 constexpr Otsikko kKenttaotsikot[] = {
@@ -94,11 +99,10 @@ constexpr Otsikko kKenttaotsikot[] = {
     {"Label8", 422, "sorto", false}, {"Label9", 456, "VS", false},
     {"Label10", 488, "VN", false}};
 
-// A masked field of the panel: name, mask, left, top, width, start text, tool tip.
+// A masked field of the panel: left, top, width, start text, tool tip (its name and mask:
+// sheet::Kentta).
 struct Kentta {
   Field kentta;
-  const char* nimi;
-  const char* maski;
   int vasen, yla, leveys;
   const char* alku;
   const char* vihje;
@@ -194,16 +198,18 @@ void Paalomake::rakenna() {
             tekstiVari);
   }
   for (int i = 0; i < sheet::kColumns; ++i) {
-    const Otsikko& o = kSarakeotsikot[i];
-    const int oikea = i + 1 < sheet::kColumns ? kSarakeotsikot[i + 1].vasen : 680;
-    otsikko(o.nimi, o.vasen, 165, oikea - o.vasen, 19, QString::fromUtf8(o.teksti), lihava,
+    const Sarakeotsikko& o = kSarakeotsikkoLabelit[i];
+    const int oikea = i + 1 < sheet::kColumns ? kSarakeotsikkoLabelit[i + 1].vasen : 680;
+    otsikko(o.nimi, o.vasen, 165, oikea - o.vasen, 19,
+            QString::fromUtf8(sheet::kSarakeotsikot[static_cast<std::size_t>(i)]), lihava,
             o.punainen ? QColor(128, 0, 0) : tekstiVari);
   }
 
   // The controls, in tab order.
   auto maski = [&](const Kentta& k) {
-    auto* m = new MaskEdit(QString::fromLatin1(k.maski), QString::fromLatin1(k.alku), paneeli);
-    m->setObjectName(QString::fromLatin1(k.nimi));
+    const sheet::Kenttatieto& tieto = sheet::Kentta(k.kentta);
+    auto* m = new MaskEdit(QString::fromLatin1(tieto.maski), QString::fromLatin1(k.alku), paneeli);
+    m->setObjectName(QString::fromLatin1(tieto.nimi));
     m->setGeometry(S(k.vasen), S(k.yla), S(k.leveys), S(21));
     // The fields are as narrow as their digits: the text may use the whole width inside
     // the frame.
@@ -242,21 +248,15 @@ void Paalomake::rakenna() {
     return b;
   };
 
-  MaskEdit* lahtolatias =
-      maski({Field::Lahtolatias, "Lahtolatias", "99;1; ", 16, 69, 25, "00", nullptr});
-  MaskEdit* lahtolatimin =
-      maski({Field::Lahtolatimin, "Lahtolatimin", "99,9;1; ", 40, 69, 33, "00,0", nullptr});
+  MaskEdit* lahtolatias = maski({Field::Lahtolatias, 16, 69, 25, "00", nullptr});
+  MaskEdit* lahtolatimin = maski({Field::Lahtolatimin, 40, 69, 33, "00,0", nullptr});
   QComboBox* latiBox = lista("LatiBox", 72, {QStringLiteral("N"), QStringLiteral("S")});
-  MaskEdit* lahtolonas =
-      maski({Field::Lahtolonas, "Lahtolonas", "999;1; ", 112, 69, 25, "000", nullptr});
-  MaskEdit* lahtolonmin =
-      maski({Field::Lahtolonmin, "Lahtolonmin", "99,9;1; ", 136, 69, 33, "00,0", nullptr});
+  MaskEdit* lahtolonas = maski({Field::Lahtolonas, 112, 69, 25, "000", nullptr});
+  MaskEdit* lahtolonmin = maski({Field::Lahtolonmin, 136, 69, 33, "00,0", nullptr});
   QComboBox* longiBox = lista("LongiBox", 168, {QStringLiteral("E"), QStringLiteral("W")});
   QPushButton* oklahto = nappi("Oklahto", QStringLiteral("OK"), 72, 101, 65, "Hyväksy lähtöpaikka");
-  MaskEdit* aikaruutu = maski(
-      {Field::Aikaruutu, "Aikaruutu", "99:99;0; ", 224, 69, 33, "0000", "Tunnit ja minuutit"});
-  MaskEdit* matkaruutu =
-      maski({Field::Matkaruutu, "Matkaruutu", "99,9;1; ", 256, 69, 33, "00,0", nullptr});
+  MaskEdit* aikaruutu = maski({Field::Aikaruutu, 224, 69, 33, "0000", "Tunnit ja minuutit"});
+  MaskEdit* matkaruutu = maski({Field::Matkaruutu, 256, 69, 33, "00,0", nullptr});
   auto* nopeusruutu = new Lukukentta(QStringLiteral("0,0"), paneeli);
   nopeusruutu->setObjectName(QStringLiteral("Nopeusruutu"));
   nopeusruutu->setReadOnly(true);
@@ -264,18 +264,12 @@ void Paalomake::rakenna() {
   nopeusruutu->setTextMargins(-2, 0, -2, 0);
   nopeusruutu->setToolTip(QStringLiteral("Arvoa ei anneta"));
   nopeusruutu->setToolTipDuration(2500);
-  MaskEdit* kompassiruutu =
-      maski({Field::Kompassiruutu, "Kompassiruutu", "999;1; ", 320, 69, 33, "0", nullptr});
-  MaskEdit* eksymaruutu =
-      maski({Field::Eksymaruutu, "Eksymaruutu", "#99;1; ", 352, 69, 33, "0", nullptr});
-  MaskEdit* erantoruutu =
-      maski({Field::Erantoruutu, "Erantoruutu", "#99;1; ", 384, 69, 33, "0", nullptr});
-  MaskEdit* sortoruutu =
-      maski({Field::Sortoruutu, "Sortoruutu", "#99;1; ", 416, 69, 33, "0", nullptr});
-  MaskEdit* virsuruutu =
-      maski({Field::Virsuruutu, "Virsuruutu", "999;1; ", 448, 69, 33, "0", nullptr});
-  MaskEdit* virnoruutu =
-      maski({Field::Virnoruutu, "Virnoruutu", "9,9;1; ", 480, 69, 33, "0,0", nullptr});
+  MaskEdit* kompassiruutu = maski({Field::Kompassiruutu, 320, 69, 33, "0", nullptr});
+  MaskEdit* eksymaruutu = maski({Field::Eksymaruutu, 352, 69, 33, "0", nullptr});
+  MaskEdit* erantoruutu = maski({Field::Erantoruutu, 384, 69, 33, "0", nullptr});
+  MaskEdit* sortoruutu = maski({Field::Sortoruutu, 416, 69, 33, "0", nullptr});
+  MaskEdit* virsuruutu = maski({Field::Virsuruutu, 448, 69, 33, "0", nullptr});
+  MaskEdit* virnoruutu = maski({Field::Virnoruutu, 480, 69, 33, "0,0", nullptr});
   QPushButton* okarvotnappi =
       nappi("Okarvotnappi", QStringLiteral("OK"), 520, 64, 65, "Hyväksy arvot");
   QPushButton* laskenappi = nappi("Laskenappi", QStringLiteral("&Laske"), 256, 112, 65, nullptr);
@@ -293,7 +287,7 @@ void Paalomake::rakenna() {
 
   // The leg table.
   QStringList sarakeotsikot;
-  for (const Otsikko& o : kSarakeotsikot) sarakeotsikot << QString::fromUtf8(o.teksti);
+  for (const char* o : sheet::kSarakeotsikot) sarakeotsikot << QString::fromUtf8(o);
   auto* taulukko = new Etappitaulukko(sarakeotsikot, keskusta);
   taulukko->setObjectName(QStringLiteral("StringGrid1"));
   taulukko->setGeometry(0, S(184), S(681), S(129));

@@ -314,7 +314,8 @@ QString Reittipohja::vihje(QPointF kohta) {
   const sheet::View& v = laskenta_.view();
   const QString otsikko =
       rivi == 0 ? QStringLiteral("Lähtö, rivi 0") : QStringLiteral("Rivi %1").arg(rivi);
-  return otsikko + u'\n' + Q(v.cell(10, rivi)) + QStringLiteral("  ") + Q(v.cell(11, rivi));
+  return otsikko + u'\n' + Q(v.cell(sheet::kLati, rivi)) + QStringLiteral("  ") +
+         Q(v.cell(sheet::kLongi, rivi));
 }
 
 void Reittipohja::paintEvent(QPaintEvent*) {

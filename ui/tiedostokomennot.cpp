@@ -95,8 +95,7 @@ void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, QAction* tulosta) {
 void Tiedostokomennot::paivitaTilat() {
   if (tallenna_) tallenna_->setEnabled(nauhuri_.LahtoHyvaksytty());
   if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
-  // The calculated rows run from row 1 on: the first tells whether there are any.
-  if (gpx_) gpx_->setEnabled(nakyma_.rowCount() > 1 && nakyma_.cell(12, 1) == "1");
+  if (gpx_) gpx_->setEnabled(sheet::EtappiLaskettu(nakyma_));
   emit tilatPaivitetty();
   emit laskentaMuuttui();
 }

@@ -22,7 +22,7 @@ inline constexpr double kTabStopPoints = 640 * 72.0 / 1200;
 // of its own, from the first one on; `left` is the left edge of the printable area.
 inline void ExpectHeadingsOnTabStops(const std::vector<PdfWord>& words, double left) {
   for (std::size_t c = 0; c < 10; ++c) {
-    const std::string heading = kOtsikot[c];
+    const std::string heading = sheet::kTulosteotsikot[c];
     const auto it = std::find_if(words.begin(), words.end(), [&](const PdfWord& w) {
       return w.page == 0 && w.text == heading;
     });
