@@ -10,12 +10,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "sheet/komentaja.h"
 #include "sheet/sheet.h"
 #include "ui/dispatcher.h"
 #include "ui/maskedit.h"
 #include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
-#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -248,17 +248,10 @@ void Havaintoikkuna::paivita() {
 
 // ---------------------------------------------------------------------------------------
 
-Havaintokomento::Havaintokomento(QWidget* ikkuna, sheet::Laskenta& laskenta,
-                                 Tiedostokomennot& tiedostot, Dispatcher& ohjain)
-    : QObject(ikkuna),
-      ikkuna_(ikkuna),
-      laskenta_(laskenta),
-      tiedostot_(tiedostot),
-      ohjain_(ohjain) {
-  connect(&tiedostot_, &Tiedostokomennot::tilatPaivitetty, this, &Havaintokomento::paivita);
-}
+Havaintokomento::Havaintokomento(QWidget* ikkuna, sheet::Komentaja& komentaja, Dispatcher& ohjain)
+    : QObject(ikkuna), ikkuna_(ikkuna), komentaja_(komentaja), ohjain_(ohjain) {}
 
-void Havaintokomento::lisaaValikkoon(QMenu* ohjelma) {
+void Havaintokomento::lisaaValikkoon(QMenu* ohjelma, const sheet::Kaytettavyys& tilat) {
   ohjelma->addSeparator();
   toiminto_ = ohjelma->addAction(QStringLiteral("&Havaittu paikka…"));
   toiminto_->setObjectName(QStringLiteral("Havaittupaikka1"));
@@ -266,29 +259,29 @@ void Havaintokomento::lisaaValikkoon(QMenu* ohjelma) {
     ohjain_.run(Dispatcher::Handler{QStringLiteral("Havaittupaikka1Click"),
                                     [this] { Havaittupaikka1Click(); }});
   });
-  paivita();
+  naytaTila(tilat);
 }
 
-void Havaintokomento::paivita() {
-  if (toiminto_) toiminto_->setEnabled(laskenta_.HavaintoRiviOn());
+void Havaintokomento::naytaTila(const sheet::Kaytettavyys& tilat) {
+  if (toiminto_) toiminto_->setEnabled(tilat.havainto);
 }
 
 void Havaintokomento::Havaittupaikka1Click() {
-  if (!laskenta_.HavaintoRiviOn()) return;
-  Havaintoikkuna d(laskenta_, ikkuna_);
+  if (!komentaja_.Kaytettavissa().havainto) return;
+  Havaintoikkuna d(komentaja_.laskenta(), ikkuna_);
   d.setAjo([this](const QString& nimi, const std::function<void()>& f) {
     return ohjain_.run(Dispatcher::Handler{nimi, f});
   });
   d.setToteutus([this](const Havaintoikkuna& h, bool kayta) {
-    tiedostot_.ajaHavainto(h.tekstit());
+    komentaja_.AjaHavainto(h.tekstit());
     if (!kayta) return;
     // As if typed into the current's fields and each left in turn.
     auto* virsu = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virsuruutu"));
     auto* virno = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virnoruutu"));
     virsu->setMaskText(Q(h.virsuteksti()));
-    tiedostot_.aja(&sheet::Laskenta::VirsuruutuExit);
+    komentaja_.Aja(sheet::Toiminto::VirsuruutuExit);
     virno->setMaskText(Q(h.virnoteksti()));
-    tiedostot_.aja(&sheet::Laskenta::VirnoruutuExit);
+    komentaja_.Aja(sheet::Toiminto::VirnoruutuExit);
   });
   d.exec();
 }

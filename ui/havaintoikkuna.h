@@ -21,10 +21,11 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
-class Tiedostokomennot;
 namespace sheet {
+class Komentaja;
 class Laskenta;
-}
+struct Kaytettavyys;
+}  // namespace sheet
 
 class Havaintoikkuna : public QDialog {
   Q_OBJECT
@@ -68,24 +69,23 @@ class Havaintoikkuna : public QDialog {
 };
 
 // The menu command: enabled while the table has a calculated leg row; opens the window
-// modally and carries out what it was closed with, through the recorder.
+// modally and carries out what it was closed with, through the command runner.
 class Havaintokomento : public QObject {
   Q_OBJECT
 
  public:
-  Havaintokomento(QWidget* ikkuna, sheet::Laskenta& laskenta, Tiedostokomennot& tiedostot,
-                  Dispatcher& ohjain);
-  // Adds a separator and "&Havaittu paikka…" at the end of the menu.
-  void lisaaValikkoon(QMenu* ohjelma);
+  Havaintokomento(QWidget* ikkuna, sheet::Komentaja& komentaja, Dispatcher& ohjain);
+  // Adds a separator and "&Havaittu paikka…" at the end of the menu, enabled as `tilat` says.
+  void lisaaValikkoon(QMenu* ohjelma, const sheet::Kaytettavyys& tilat);
+  // Enables the command as `tilat` says (the window calls it after every command's notice).
+  void naytaTila(const sheet::Kaytettavyys& tilat);
   QAction* toiminto() const { return toiminto_; }
 
  private:
-  void paivita();
   void Havaittupaikka1Click();
 
   QWidget* ikkuna_;
-  sheet::Laskenta& laskenta_;
-  Tiedostokomennot& tiedostot_;
+  sheet::Komentaja& komentaja_;
   Dispatcher& ohjain_;
   QPointer<QAction> toiminto_;
 };

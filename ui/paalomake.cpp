@@ -18,6 +18,7 @@
 
 #include "print/printcommand.h"
 #include "sheet/ilmoitus.h"
+#include "sheet/komentaja.h"
 #include "sheet/sheet.h"
 #include "sheet/taulukko.h"
 #include "ui/aboutbox.h"
@@ -360,53 +361,54 @@ void Paalomake::rakenna() {
   ohjaimet_.tulosta = tulosta;
   nakyma_ = std::make_unique<IkkunaNakyma>(ohjaimet_);
   laskenta_ = std::make_unique<sheet::Laskenta>(*nakyma_);
-  // Every command of the sheet runs through the file commands' recorder.
-  tiedostot_ = new Tiedostokomennot(this, *laskenta_, *nakyma_, *ohjain_);
-  tiedostot_->lisaaValikkoon(ohjelma, tulosta);
+  // Every command of the sheet runs through the command runner.
+  komentaja_ = std::make_unique<sheet::Komentaja>(*laskenta_, *nakyma_);
+  tiedostot_ = new Tiedostokomennot(this, *komentaja_, *ohjain_);
+  const sheet::Kaytettavyys tilat = komentaja_->Kaytettavissa();
+  tiedostot_->lisaaValikkoon(ohjelma, tilat);
   // The route plot, below the file commands.
   ohjelma->addSeparator();
   QAction* reittikuva1 = ohjelma->addAction(QStringLiteral("&Reittikuva"));
   reittikuva1->setObjectName(QStringLiteral("Reittikuva1"));
   reittikuva1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-  havainto_ = new Havaintokomento(this, *laskenta_, *tiedostot_, *ohjain_);
-  havainto_->lisaaValikkoon(ohjelma);
-  Tiedostokomennot* t = tiedostot_;
+  havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
+  havainto_->lisaaValikkoon(ohjelma, tilat);
+  komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
+  sheet::Komentaja* k = komentaja_.get();
 
-  // Event wiring.
+  // Event wiring: each handler named as the sheet's command it runs.
   using H = Dispatcher::Handler;
+  using T = sheet::Toiminto;
   Dispatcher& d = *ohjain_;
-  auto exit = [t](const char* nimi, void (sheet::Laskenta::*f)()) {
-    return H{QString::fromLatin1(nimi), [t, f] { t->aja(f); }};
+  auto exit = [k](T t) {
+    return H{QString::fromLatin1(sheet::ToiminnonNimi(t)), [k, t] { k->Aja(t); }};
   };
-  using L = sheet::Laskenta;
   // A command whose outcome is announced to screen readers once it has run.
-  auto ilmoittaen = [this, t](const char* nimi, void (sheet::Laskenta::*f)(),
-                              sheet::Ilmoitettava mika) {
-    return H{QString::fromLatin1(nimi), [this, t, f, mika] {
-               t->aja(f);
+  auto ilmoittaen = [this, k](T t, sheet::Ilmoitettava mika) {
+    return H{QString::fromLatin1(sheet::ToiminnonNimi(t)), [this, k, t, mika] {
+               k->Aja(t);
                ilmoittaja_->ilmoita(QString::fromStdString(
                    sheet::Ilmoitus(mika, *nakyma_, ohjaimet_.tila->text().toStdString())));
              }};
   };
   using I = sheet::Ilmoitettava;
-  d.addControl(lahtolatias, Kind::Field, true, exit("LahtolatiasExit", &L::LahtolatiasExit));
-  d.addControl(lahtolatimin, Kind::Field, true, exit("LahtolatiminExit", &L::LahtolatiminExit));
+  d.addControl(lahtolatias, Kind::Field, true, exit(T::LahtolatiasExit));
+  d.addControl(lahtolatimin, Kind::Field, true, exit(T::LahtolatiminExit));
   d.addControl(latiBox, Kind::List, true);
-  d.addControl(lahtolonas, Kind::Field, true, exit("LahtolonasExit", &L::LahtolonasExit));
-  d.addControl(lahtolonmin, Kind::Field, true, exit("LahtolonminExit", &L::LahtolonminExit));
+  d.addControl(lahtolonas, Kind::Field, true, exit(T::LahtolonasExit));
+  d.addControl(lahtolonmin, Kind::Field, true, exit(T::LahtolonminExit));
   d.addControl(longiBox, Kind::List, true);
   d.addControl(oklahto, Kind::Button, true);
-  d.addControl(aikaruutu, Kind::Field, true, exit("AikaruutuExit", &L::AikaruutuExit));
-  d.addControl(matkaruutu, Kind::Field, true, exit("MatkaruutuExit", &L::MatkaruutuExit));
-  d.addControl(nopeusruutu, Kind::Field, true, exit("NopeusruutuExit", &L::NopeusruutuExit));
-  d.addControl(kompassiruutu, Kind::Field, true, exit("KompassiruutuExit", &L::KompassiruutuExit));
-  d.addControl(eksymaruutu, Kind::Field, true, exit("EksymaruutuExit", &L::EksymaruutuExit));
-  d.addControl(erantoruutu, Kind::Field, true, exit("ErantoruutuExit", &L::ErantoruutuExit));
-  d.addControl(sortoruutu, Kind::Field, true, exit("SortoruutuExit", &L::SortoruutuExit));
-  d.addControl(virsuruutu, Kind::Field, true, exit("VirsuruutuExit", &L::VirsuruutuExit));
-  d.addControl(virnoruutu, Kind::Field, true, exit("VirnoruutuExit", &L::VirnoruutuExit));
-  d.addControl(okarvotnappi, Kind::Button, true, {},
-               exit("OkarvotnappiEnter", &L::OkarvotnappiEnter));
+  d.addControl(aikaruutu, Kind::Field, true, exit(T::AikaruutuExit));
+  d.addControl(matkaruutu, Kind::Field, true, exit(T::MatkaruutuExit));
+  d.addControl(nopeusruutu, Kind::Field, true, exit(T::NopeusruutuExit));
+  d.addControl(kompassiruutu, Kind::Field, true, exit(T::KompassiruutuExit));
+  d.addControl(eksymaruutu, Kind::Field, true, exit(T::EksymaruutuExit));
+  d.addControl(erantoruutu, Kind::Field, true, exit(T::ErantoruutuExit));
+  d.addControl(sortoruutu, Kind::Field, true, exit(T::SortoruutuExit));
+  d.addControl(virsuruutu, Kind::Field, true, exit(T::VirsuruutuExit));
+  d.addControl(virnoruutu, Kind::Field, true, exit(T::VirnoruutuExit));
+  d.addControl(okarvotnappi, Kind::Button, true, {}, exit(T::OkarvotnappiEnter));
   d.addControl(laskenappi, Kind::Button, true);
   d.addControl(perunappi, Kind::Button, true);
   d.addControl(suljenappi, Kind::Button, true);
@@ -415,17 +417,16 @@ void Paalomake::rakenna() {
   d.applyTabOrder();
 
   // Buttons in the order they were created.
-  d.addButton(oklahto, ilmoittaen("OklahtoClick", &L::OklahtoClick, I::Lahto));
-  d.addButton(okarvotnappi, ilmoittaen("OkarvotnappiClick", &L::OkarvotnappiClick, I::Etappi));
-  d.addButton(laskenappi, ilmoittaen("LaskenappiClick", &L::LaskenappiClick, I::Laske));
-  d.addButton(perunappi, ilmoittaen("PerunappiClick", &L::PerunappiClick, I::Peru));
+  d.addButton(oklahto, ilmoittaen(T::OklahtoClick, I::Lahto));
+  d.addButton(okarvotnappi, ilmoittaen(T::OkarvotnappiClick, I::Etappi));
+  d.addButton(laskenappi, ilmoittaen(T::LaskenappiClick, I::Laske));
+  d.addButton(perunappi, ilmoittaen(T::PerunappiClick, I::Peru));
   d.addButton(suljenappi, H{QStringLiteral("Suljenappi"), [this] { close(); }});
-  d.addButton(lopetanappi, ilmoittaen("LopetanappiClick", &L::LopetanappiClick, I::Lopeta));
+  d.addButton(lopetanappi, ilmoittaen(T::LopetanappiClick, I::Lopeta));
   d.setDefaultButton(oklahto);
 
-  connect(lahtolatias, &MaskEdit::maskTextChanged, this, [&d, t] {
-    d.run(H{QStringLiteral("LahtolatiasChange"), [t] { t->aja(&L::LahtolatiasChange); }});
-  });
+  connect(lahtolatias, &MaskEdit::maskTextChanged, this,
+          [&d, exit] { d.run(exit(T::LahtolatiasChange)); });
   connect(sulje1, &QAction::triggered, this, [this] {
     ohjain_->run(H{QStringLiteral("Sulje1Click"), [this] { Sulje1Click(); }});
   });
@@ -450,7 +451,7 @@ void Paalomake::rakenna() {
     move(r.x() + qMax(0, (r.width() - S(689)) / 2), r.y() + qMax(0, (r.height() - S(381)) / 2));
   }
 
-  d.run(exit("FormCreate", &L::FormCreate));
+  d.run(H{QStringLiteral("FormCreate"), [k] { k->Luo(); }});
 }
 
 void Paalomake::liitaIkkunat(AboutBox* about, Ohjelomake* ohjeet) {
@@ -503,9 +504,15 @@ void Paalomake::Reittikuva1Click() {
   if (!reittikuva_) {
     reittikuva_ = new Reittikuva(*laskenta_, ohjaimet_.taulukko,
                                  findChild<QAbstractItemView*>(QStringLiteral("StringGrid1")),
-                                 tiedostot_, *ohjain_, this);
+                                 komentaja_.get(), *ohjain_, this);
   }
   reittikuva_->avaa();
+}
+
+void Paalomake::paivitaValikot() {
+  const sheet::Kaytettavyys tilat = komentaja_->Kaytettavissa();
+  tiedostot_->naytaTilat(tilat);
+  havainto_->naytaTila(tilat);
 }
 
 Reittikuva* Paalomake::reittikuva() const {

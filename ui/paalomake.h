@@ -10,8 +10,9 @@
 #include "ui/ikkunanakyma.h"
 
 namespace sheet {
+class Komentaja;
 class Laskenta;
-}
+}  // namespace sheet
 
 class AboutBox;
 class Havaintokomento;
@@ -35,8 +36,9 @@ class Paalomake : public QMainWindow {
 
   sheet::Laskenta& laskenta() { return *laskenta_; }
   Dispatcher& ohjain() { return *ohjain_; }
-  // The file commands of the "Ohjelma" menu, and the recorder the sheet's commands run
-  // through.
+  // The command runner every command of the sheet goes through, with its recorder.
+  sheet::Komentaja& komentaja() { return *komentaja_; }
+  // The file commands of the "Ohjelma" menu.
   Tiedostokomennot& tiedostot() { return *tiedostot_; }
   // The route plot window, once opened from the menu (else nullptr).
   Reittikuva* reittikuva() const;
@@ -57,6 +59,8 @@ class Paalomake : public QMainWindow {
  private:
   int S(int px) const;
   void rakenna();
+  // The menu commands enabled as the runner says, after each of its notices.
+  void paivitaValikot();
   void Sulje1Click();
   void Tulostalaskenta1Click();
   void Ohjeet1Click();
@@ -72,6 +76,7 @@ class Paalomake : public QMainWindow {
   IkkunaNakyma::Ohjaimet ohjaimet_;
   std::unique_ptr<IkkunaNakyma> nakyma_;
   std::unique_ptr<sheet::Laskenta> laskenta_;
+  std::unique_ptr<sheet::Komentaja> komentaja_;  // goes before the sheet, after the dispatcher
   std::unique_ptr<Dispatcher> ohjain_;
   Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
   Havaintokomento* havainto_ = nullptr;    // a child of the window

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "sheet/komentaja.h"
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
 #include "ui/paalomake.h"
@@ -33,7 +34,12 @@ void NaytaVirhe(Paalomake& ikkuna, const QString& nimi, const std::string& viest
 
 Paivakirjanpito::Paivakirjanpito(Paalomake& ikkuna, std::string kansio)
     : QObject(&ikkuna), ikkuna_(ikkuna), paivakirja_(std::move(kansio)) {
-  ikkuna_.tiedostot().kuuntele([this] { kirjaa(); });
+  // After every command the recorder recorded, and after every opened calculation. Heard
+  // only while this object lives: it may go before the runner.
+  ikkuna_.komentaja().Kuuntele(
+      [kirjanpito = QPointer<Paivakirjanpito>(this)](const sheet::Tiedote& t) {
+        if (kirjanpito && t.kirjattu) kirjanpito->kirjaa();
+      });
 
   // "Avaa edellinen laskenta" below "Avaa laskenta…", enabled once a previous calculation
   // is known to be there.
@@ -98,7 +104,7 @@ void Paivakirjanpito::kirjaa() {
   // A command after a clean end (a logout called off): the journal starts anew.
   lopetettu_ = false;
   try {
-    paivakirja_.Kirjaa(ikkuna_.tiedostot().nauhuri(), ikkuna_.laskenta().view());
+    paivakirja_.Kirjaa(ikkuna_.komentaja().nauhuri(), ikkuna_.laskenta().view());
     // A notice stays until the next command has been written.
     kirjoitusvirhe_ = false;
     if (ilmoitus_ && ilmoitus_->isVisible()) ilmoita({});
@@ -127,7 +133,7 @@ void Paivakirjanpito::lopeta() {
   if (lopetettu_) return;
   lopetettu_ = true;
   try {
-    paivakirja_.Lopeta(ikkuna_.tiedostot().nauhuri().Tallenna());
+    paivakirja_.Lopeta(ikkuna_.komentaja().nauhuri().Tallenna());
   } catch (const std::exception&) {
     // The journal stays: the next start offers it as an interrupted calculation.
   }
@@ -178,7 +184,7 @@ void Paivakirjanpito::etsi() {
     const bool onnistui = ikkuna_.ohjain().run(
         Dispatcher::Handler{QStringLiteral("Palautalaskenta"), [this, &k, &p] {
                               try {
-                                ikkuna_.tiedostot().avaa(p.tallenne);
+                                ikkuna_.komentaja().Avaa(p.tallenne);
                               } catch (const sheet::TallenneVirhe& e) {
                                 const std::string polku = journal::MerkitseVioittuneeksi(k);
                                 throw sheet::TiedostoVirhe(

@@ -29,6 +29,7 @@
 
 #include "nav/nav.h"
 #include "print/pdfkirjoitin.h"
+#include "sheet/komentaja.h"
 #include "sheet/sheet.h"
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
@@ -485,7 +486,7 @@ void Reittipohja::tallenna(const QString& polku) {
 // ---------------------------------------------------------------------------------------
 
 Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
-                       QAbstractItemView* taulukko, Tiedostokomennot* tiedostot, Dispatcher& ohjain,
+                       QAbstractItemView* taulukko, sheet::Komentaja* komentaja, Dispatcher& ohjain,
                        QWidget* parent)
     : QWidget(parent, Qt::Window), taulukko_(taulukko), ohjain_(ohjain) {
   setObjectName(QStringLiteral("Reittikuva"));
@@ -537,18 +538,24 @@ Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
   pohja_->addAction(tallennaToiminto);
   pohja_->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-  // Following the sheet: the table's changes mark the route old, and after every command
-  // of the sheet (and an opened file) it is read again once, while the window is open.
+  // Following the sheet: the table's changes mark the route old at once (the plot may be
+  // painted while a command still runs: a command set off inside another shows its failure
+  // before the outer one ends), and after every command's notice (and an opened file) it
+  // is read again once, while the window is open.
   connect(malli, &QAbstractItemModel::modelReset, pohja_, [this] { pohja_->vanhentunut(); });
   connect(malli, &QAbstractItemModel::layoutChanged, pohja_, [this] { pohja_->vanhentunut(); });
   connect(malli, &QAbstractItemModel::dataChanged, pohja_, [this] { pohja_->vanhentunut(); });
   connect(malli, &QAbstractItemModel::rowsInserted, pohja_, [this] { pohja_->vanhentunut(); });
   connect(malli, &QAbstractItemModel::rowsRemoved, pohja_, [this] { pohja_->vanhentunut(); });
-  if (tiedostot) {
-    connect(tiedostot, &Tiedostokomennot::laskentaMuuttui, this, [this] { laskentaMuuttui(); });
-    connect(tiedostot, &Tiedostokomennot::laskentaAvattu, this, [this] {
-      pohja_->vanhentunut();
-      pohja_->sovita();
+  if (komentaja) {
+    // Heard only while the plot lives: it may go before the runner.
+    komentaja->Kuuntele([kuva = QPointer<Reittikuva>(this)](const sheet::Tiedote& t) {
+      if (!kuva) return;
+      kuva->laskentaMuuttui();
+      if (t.avattu) {
+        kuva->pohja_->vanhentunut();
+        kuva->pohja_->sovita();
+      }
     });
   }
   connect(pohja_, &Reittipohja::reittiPaivitetty, this, [this] { paivitaTiedot(); });

@@ -14,8 +14,9 @@
 #include "ui/tiedostokomennot.h"
 
 namespace sheet {
+class Komentaja;
 class Laskenta;
-}
+}  // namespace sheet
 
 class Dispatcher;
 class EtappiMalli;
@@ -90,11 +91,11 @@ class Reittikuva : public QWidget {
   Q_OBJECT
 
  public:
-  // Follows `laskenta` through its table's model and the file commands' notices; a click
-  // on a position selects its row in `taulukko`, whose current row is highlighted.
-  // Failures (of saving an image) are shown through `ohjain`.
+  // Follows `laskenta` through its table's model and the notices of the command runner
+  // `komentaja`; a click on a position selects its row in `taulukko`, whose current row is
+  // highlighted. Failures (of saving an image) are shown through `ohjain`.
   Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli, QAbstractItemView* taulukko,
-             Tiedostokomennot* tiedostot, Dispatcher& ohjain, QWidget* parent = nullptr);
+             sheet::Komentaja* komentaja, Dispatcher& ohjain, QWidget* parent = nullptr);
 
   Reittipohja* pohja() const { return pohja_; }
   QLabel* tiedot() const { return tiedot_; }

@@ -36,32 +36,10 @@ void Palauta(QWidget* ikkuna, const QPointer<QWidget>& fokus) {
 
 }  // namespace
 
-Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Laskenta& laskenta, sheet::View& nakyma,
-                                   Dispatcher& ohjain)
-    : QObject(ikkuna),
-      ikkuna_(ikkuna),
-      laskenta_(laskenta),
-      nakyma_(nakyma),
-      ohjain_(ohjain),
-      nauhuri_(laskenta) {}
+Tiedostokomennot::Tiedostokomennot(QWidget* ikkuna, sheet::Komentaja& komentaja, Dispatcher& ohjain)
+    : QObject(ikkuna), ikkuna_(ikkuna), komentaja_(komentaja), ohjain_(ohjain) {}
 
 Tiedostokomennot::~Tiedostokomennot() = default;
-
-void Tiedostokomennot::aja(void (sheet::Laskenta::*komento)()) {
-  struct Lopuksi {
-    Tiedostokomennot* t;
-    ~Lopuksi() { t->paivitaTilat(); }
-  } lopuksi{this};
-  nauhuri_.Aja(komento);
-}
-
-void Tiedostokomennot::ajaHavainto(const std::vector<std::string>& tekstit) {
-  struct Lopuksi {
-    Tiedostokomennot* t;
-    ~Lopuksi() { t->paivitaTilat(); }
-  } lopuksi{this};
-  nauhuri_.AjaHavainto(tekstit);
-}
 
 void Tiedostokomennot::komento(QAction* a, const char* nimi, void (Tiedostokomennot::*f)()) {
   a->setObjectName(QString::fromLatin1(nimi));
@@ -71,7 +49,7 @@ void Tiedostokomennot::komento(QAction* a, const char* nimi, void (Tiedostokomen
   });
 }
 
-void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, QAction* tulosta) {
+void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, const sheet::Kaytettavyys& tilat) {
   ohjelma->addSeparator();
   QAction* avaa = ohjelma->addAction(QStringLiteral("&Avaa laskenta…"));
   avaa->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
@@ -83,21 +61,16 @@ void Tiedostokomennot::lisaaValikkoon(QMenu* ohjelma, QAction* tulosta) {
   komento(csv_, "Vietaulukko1", &Tiedostokomennot::Vietaulukko1Click);
   gpx_ = ohjelma->addAction(QStringLiteral("Vie reitti (&GPX)…"));
   komento(gpx_, "Viereitti1", &Tiedostokomennot::Viereitti1Click);
-  QAction* pdf = ohjelma->addAction(QStringLiteral("Tallenna tuloste &PDF:ksi…"));
-  komento(pdf, "Tallennapdf1", &Tiedostokomennot::Tallennapdf1Click);
-  // Exactly when the calculation can be printed.
-  pdf->setEnabled(tulosta->isEnabled());
-  connect(tulosta, &QAction::changed, pdf,
-          [pdf, tulosta] { pdf->setEnabled(tulosta->isEnabled()); });
-  paivitaTilat();
+  pdf_ = ohjelma->addAction(QStringLiteral("Tallenna tuloste &PDF:ksi…"));
+  komento(pdf_, "Tallennapdf1", &Tiedostokomennot::Tallennapdf1Click);
+  naytaTilat(tilat);
 }
 
-void Tiedostokomennot::paivitaTilat() {
-  if (tallenna_) tallenna_->setEnabled(nauhuri_.LahtoHyvaksytty());
-  if (csv_) csv_->setEnabled(sheet::TaulukossaOnRivi(nakyma_));
-  if (gpx_) gpx_->setEnabled(sheet::EtappiLaskettu(nakyma_));
-  emit tilatPaivitetty();
-  emit laskentaMuuttui();
+void Tiedostokomennot::naytaTilat(const sheet::Kaytettavyys& tilat) {
+  if (tallenna_) tallenna_->setEnabled(tilat.tallenna);
+  if (csv_) csv_->setEnabled(tilat.csv);
+  if (gpx_) gpx_->setEnabled(tilat.gpx);
+  if (pdf_) pdf_->setEnabled(tilat.pdf);
 }
 
 QString Tiedostokomennot::Tiedostodialogi(QWidget* parent, const Kysely& k) {
@@ -152,21 +125,10 @@ QString Tiedostokomennot::valitse(Laji laji) {
   return polku;
 }
 
-void Tiedostokomennot::avaa(std::string_view tavut) {
-  try {
-    sheet::AvaaLaskenta(tavut, laskenta_, nakyma_, nauhuri_);
-  } catch (const sheet::TallenneVirhe&) {
-    paivitaTilat();
-    throw;
-  }
-  paivitaTilat();
-  emit laskentaAvattu();
-}
-
 void Tiedostokomennot::avaaTiedosto(const QString& polku, bool nimeksi) {
   const std::string tavut = sheet::LueTiedosto(Polku(polku), sheet::kTallenneEnintaan);
   try {
-    avaa(tavut);
+    komentaja_.Avaa(tavut);
   } catch (const sheet::TallenneVirhe& e) {
     throw sheet::TiedostoVirhe("Laskentaa ei voitu avata tiedostosta \"" + polku.toStdString() +
                                "\": " + e.what());
@@ -183,24 +145,24 @@ void Tiedostokomennot::Avaalaskenta1Click() {
 void Tiedostokomennot::Tallennalaskenta1Click() {
   const QString polku = valitse(Laji::Tallenna);
   if (polku.isEmpty()) return;
-  sheet::KirjoitaAtomisesti(Polku(polku), sheet::KirjoitaTallenne(nauhuri_.Tallenna()));
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::KirjoitaTallenne(komentaja_.nauhuri().Tallenna()));
   nimi_ = QFileInfo(polku).completeBaseName();
 }
 
 void Tiedostokomennot::Vietaulukko1Click() {
   const QString polku = valitse(Laji::Csv);
   if (polku.isEmpty()) return;
-  sheet::KirjoitaAtomisesti(Polku(polku), sheet::LaskentaCsv(laskenta_));
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::LaskentaCsv(komentaja_.laskenta()));
 }
 
 void Tiedostokomennot::Viereitti1Click() {
   const QString polku = valitse(Laji::Gpx);
   if (polku.isEmpty()) return;
-  sheet::KirjoitaAtomisesti(Polku(polku), sheet::ReittiGpx(laskenta_));
+  sheet::KirjoitaAtomisesti(Polku(polku), sheet::ReittiGpx(komentaja_.laskenta()));
 }
 
 void Tiedostokomennot::Tallennapdf1Click() {
   const QString polku = valitse(Laji::Pdf);
   if (polku.isEmpty()) return;
-  print::TallennaPdf(laskenta_, Polku(polku));
+  print::TallennaPdf(komentaja_.laskenta(), Polku(polku));
 }

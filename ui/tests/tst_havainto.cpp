@@ -128,7 +128,7 @@ class TstHavainto : public QObject {
     QCOMPARE(ik->w->laskenta().arvot().VN, 2.0f);
     QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
     // The exit checks ran through the recorder, after the fix.
-    const auto& record = ik->w->tiedostot().nauhuri().tapahtumat();
+    const auto& record = ik->w->komentaja().nauhuri().tapahtumat();
     QCOMPARE(record.size() >= 3, true);
     QCOMPARE(record[record.size() - 3].toiminto, sheet::Toiminto::HavaittuPaikka);
     QCOMPARE(record[record.size() - 2].tekstit, std::vector<std::string>{"090"});
@@ -207,7 +207,7 @@ class TstHavainto : public QObject {
   // Closing, by the button or Escape, keeps nothing and touches no field.
   void closingChangesNothing() {
     route(*ik);
-    const auto record = ik->w->tiedostot().nauhuri().tapahtumat();
+    const auto record = ik->w->komentaja().nauhuri().tapahtumat();
     for (const bool escape : {false, true}) {
       withWindow(*ik, [&](QWidget* d) {
         typeFix(d, "60", "120", "025", "040");
@@ -222,7 +222,7 @@ class TstHavainto : public QObject {
     }
     QVERIFY(ik->w->laskenta().Havainnot().empty());
     QCOMPARE(ik->mask("Virsuruutu")->maskText(), QStringLiteral("0  "));
-    QCOMPARE(ik->w->tiedostot().nauhuri().tapahtumat(), record);
+    QCOMPARE(ik->w->komentaja().nauhuri().tapahtumat(), record);
   }
 
   // A fix is saved with the calculation and comes back on opening, bit for bit.

@@ -163,8 +163,8 @@ struct Vertailu {
       }
     };
     katso();
-    w->tiedostot().kuuntele([&] {
-      const std::size_t n = w->tiedostot().nauhuri().tapahtumat().size();
+    const std::size_t kuuntelu = w->komentaja().Kuuntele([&](const sheet::Tiedote&) {
+      const std::size_t n = w->komentaja().nauhuri().tapahtumat().size();
       if (n == komentoja) return;
       komentoja = n;
       if (n == K) {
@@ -178,7 +178,7 @@ struct Vertailu {
       ajuri.aja(i);
       komentojaTapahtumanJalkeen.push_back(komentoja);
     }
-    w->tiedostot().kuuntele({});
+    w->komentaja().LopetaKuuntelu(kuuntelu);
     return true;
   }
 };
@@ -278,7 +278,7 @@ class TstPaivakirja : public QObject {
       Paalomake avattu;
       avattu.tiedostot().avaaTiedosto(kansio + QStringLiteral("/edellinen.ruvelo"), false);
       QVERIFY2(TilaOf(avattu) == *v.tila, qPrintable(missa));
-      QCOMPARE(avattu.tiedostot().nauhuri().tapahtumat().size(), K);
+      QCOMPARE(avattu.komentaja().nauhuri().tapahtumat().size(), K);
       if ((k + 1) % 100 == 0) {
         qInfo("%llu kills, %.1f s: %llu restored with %llu commands in all", k + 1,
               kello.elapsed() / 1000.0, palautettuja, komentojaYht);

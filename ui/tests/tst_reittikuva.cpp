@@ -158,7 +158,7 @@ class TstReittikuva : public QObject {
     Reittikuva* r = avaa();
     // A fix for row 2, entered with the plot open: it follows at once.
     QVERIFY(r->pohja()->reitti().havainnot().empty());
-    ik->w->tiedostot().ajaHavainto({"2", "60", "01,0", "N", "024", "44,0", "E"});
+    ik->w->komentaja().AjaHavainto({"2", "60", "01,0", "N", "024", "44,0", "E"});
     QCOMPARE(r->pohja()->reitti().havainnot().size(), std::size_t{1});
     r->resize(900, 600);
     QCoreApplication::processEvents();
