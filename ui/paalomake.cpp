@@ -15,6 +15,8 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "print/printcommand.h"
 #include "sheet/ilmoitus.h"
@@ -100,14 +102,121 @@ constexpr Otsikko kKenttaotsikot[] = {
     {"Label8", 422, "sorto", false}, {"Label9", 456, "VS", false},
     {"Label10", 488, "VN", false}};
 
-// A masked field of the panel: left, top, width, start text, tool tip (its name and mask:
-// sheet::Kentta).
-struct Kentta {
-  Field kentta;
-  int vasen, yla, leveys;
-  const char* alku;
-  const char* vihje;
+// The panel's controls, in the order they are made, which is also their tab order.
+enum class Laji { Maski, Lukukentta, Lista, Nappi };
+enum class Kuvake { Ei, Ok, Sulje };
+
+struct Ohjain {
+  Laji laji;
+  Field kentta = Field::Lahtolatias;  // a field or a list: named and masked as sheet::Kentta
+  const char* nimi = nullptr;         // a button's name
+  int vasen = 0, yla = 69, leveys = 33;
+  // A field's start text, a button's caption; a list's two items.
+  const char* teksti = nullptr;
+  const char* toinen = nullptr;
+  const char* vihje = nullptr;  // tool tip
+  Kuvake kuvake = Kuvake::Ei;
+  // A button's commands of the sheet: when it gains the focus, when it is clicked (none:
+  // the close button), and what is announced after the click.
+  std::optional<sheet::Toiminto> tullessa = std::nullopt;
+  std::optional<sheet::Toiminto> painettaessa = std::nullopt;
+  sheet::Ilmoitettava ilmoitus = sheet::Ilmoitettava::Lahto;
+  std::optional<Command> komento = std::nullopt;  // a button that the sheet switches on and off
 };
+
+using T = sheet::Toiminto;
+using I = sheet::Ilmoitettava;
+constexpr Ohjain kOhjaimet[] = {
+    {.laji = Laji::Maski, .kentta = Field::Lahtolatias, .vasen = 16, .leveys = 25, .teksti = "00"},
+    {.laji = Laji::Maski, .kentta = Field::Lahtolatimin, .vasen = 40, .teksti = "00,0"},
+    {.laji = Laji::Lista, .kentta = Field::LatiBox, .vasen = 72, .teksti = "N", .toinen = "S"},
+    {.laji = Laji::Maski, .kentta = Field::Lahtolonas, .vasen = 112, .leveys = 25, .teksti = "000"},
+    {.laji = Laji::Maski, .kentta = Field::Lahtolonmin, .vasen = 136, .teksti = "00,0"},
+    {.laji = Laji::Lista, .kentta = Field::LongiBox, .vasen = 168, .teksti = "E", .toinen = "W"},
+    {.laji = Laji::Nappi,
+     .nimi = "Oklahto",
+     .vasen = 72,
+     .yla = 101,
+     .leveys = 65,
+     .teksti = "OK",
+     .vihje = "Hyväksy lähtöpaikka",
+     .kuvake = Kuvake::Ok,
+     .painettaessa = T::OklahtoClick,
+     .ilmoitus = I::Lahto},
+    {.laji = Laji::Maski,
+     .kentta = Field::Aikaruutu,
+     .vasen = 224,
+     .teksti = "0000",
+     .vihje = "Tunnit ja minuutit"},
+    {.laji = Laji::Maski, .kentta = Field::Matkaruutu, .vasen = 256, .teksti = "00,0"},
+    {.laji = Laji::Lukukentta,
+     .kentta = Field::Nopeusruutu,
+     .vasen = 288,
+     .teksti = "0,0",
+     .vihje = "Arvoa ei anneta"},
+    {.laji = Laji::Maski, .kentta = Field::Kompassiruutu, .vasen = 320, .teksti = "0"},
+    {.laji = Laji::Maski, .kentta = Field::Eksymaruutu, .vasen = 352, .teksti = "0"},
+    {.laji = Laji::Maski, .kentta = Field::Erantoruutu, .vasen = 384, .teksti = "0"},
+    {.laji = Laji::Maski, .kentta = Field::Sortoruutu, .vasen = 416, .teksti = "0"},
+    {.laji = Laji::Maski, .kentta = Field::Virsuruutu, .vasen = 448, .teksti = "0"},
+    {.laji = Laji::Maski, .kentta = Field::Virnoruutu, .vasen = 480, .teksti = "0,0"},
+    {.laji = Laji::Nappi,
+     .nimi = "Okarvotnappi",
+     .vasen = 520,
+     .yla = 64,
+     .leveys = 65,
+     .teksti = "OK",
+     .vihje = "Hyväksy arvot",
+     .kuvake = Kuvake::Ok,
+     .tullessa = T::OkarvotnappiEnter,
+     .painettaessa = T::OkarvotnappiClick,
+     .ilmoitus = I::Etappi,
+     .komento = Command::Okarvotnappi},
+    {.laji = Laji::Nappi,
+     .nimi = "Laskenappi",
+     .vasen = 256,
+     .yla = 112,
+     .leveys = 65,
+     .teksti = "&Laske",
+     .painettaessa = T::LaskenappiClick,
+     .ilmoitus = I::Laske,
+     .komento = Command::Laskenappi},
+    {.laji = Laji::Nappi,
+     .nimi = "Perunappi",
+     .vasen = 328,
+     .yla = 112,
+     .leveys = 65,
+     .teksti = "&Peru",
+     .painettaessa = T::PerunappiClick,
+     .ilmoitus = I::Peru,
+     .komento = Command::Perunappi},
+    {.laji = Laji::Nappi,
+     .nimi = "Suljenappi",
+     .vasen = 592,
+     .yla = 112,
+     .leveys = 81,
+     .teksti = "&Sulje",
+     .kuvake = Kuvake::Sulje},
+    {.laji = Laji::Nappi,
+     .nimi = "Lopetanappi",
+     .vasen = 400,
+     .yla = 112,
+     .leveys = 65,
+     .teksti = "&Lopeta",
+     .vihje = "Lopeta laskenta",
+     .painettaessa = T::LopetanappiClick,
+     .ilmoitus = I::Lopeta,
+     .komento = Command::Lopetanappi},
+};
+
+// The frames of the panel: name, left, top, width, height, style.
+struct Kehys {
+  const char* nimi;
+  int x, y, w, h, tyyli;
+};
+constexpr Kehys kKehykset[] = {{"Bevel1", 8, 45, 201, 100, QFrame::Box | QFrame::Sunken},
+                               {"Bevel2", 216, 45, 377, 50, QFrame::Panel | QFrame::Sunken},
+                               {"Bevel3", 248, 104, 225, 41, QFrame::Panel | QFrame::Sunken}};
 
 }  // namespace
 
@@ -131,8 +240,6 @@ void Paalomake::rakenna() {
   setWindowIcon(OhjelmanKuvake());
   const QFont fontti = LomakkeenFontti();
   setFont(fontti);
-  QFont lihava = fontti;
-  lihava.setBold(true);
 
   ohjain_ = std::make_unique<Dispatcher>(this);
   ohjain_->setCaption(SovelluksenOtsikko(QCoreApplication::applicationFilePath()));
@@ -145,26 +252,37 @@ void Paalomake::rakenna() {
   keskusta->setObjectName(QStringLiteral("Asiakasalue"));
   setCentralWidget(keskusta);
 
+  QWidget* paneeli = rakennaPaneeli(keskusta, fontti);
+  const std::vector<QWidget*> ohjaimet = rakennaOhjaimet(paneeli);
+  Etappitaulukko* taulukko = rakennaTaulukko(keskusta, fontti);
+  rakennaTilarivi();
+  Valikko valikko = rakennaValikko();
+  sidoLaskentaan(taulukko, valikko);
+  sidoTapahtumat(ohjaimet, taulukko, valikko);
+  sijoita();
+
+  ohjain_->run(Dispatcher::Handler{QStringLiteral("FormCreate"), [this] { komentaja_->Luo(); }});
+}
+
+QWidget* Paalomake::rakennaPaneeli(QWidget* keskusta, const QFont& fontti) {
   auto* paneeli = new QFrame(keskusta);
   paneeli->setObjectName(QStringLiteral("Panel1"));
   paneeli->setFrameStyle(QFrame::Panel | QFrame::Raised);
   paneeli->setLineWidth(1);
   paneeli->setGeometry(0, 0, S(681), S(185));
-  keskusta->paneeli = paneeli;
-  keskusta->paneelinKorkeus = S(185);
+  auto* alue = static_cast<Keskusta*>(keskusta);
+  alue->paneeli = paneeli;
+  alue->paneelinKorkeus = S(185);
 
   // Frames, below everything else and transparent to the mouse.
-  auto kehys = [&](const char* nimi, int x, int y, int w, int h, int tyyli) {
+  for (const Kehys& k : kKehykset) {
     auto* f = new QFrame(paneeli);
-    f->setObjectName(QString::fromLatin1(nimi));
-    f->setFrameStyle(tyyli);
+    f->setObjectName(QString::fromLatin1(k.nimi));
+    f->setFrameStyle(k.tyyli);
     f->setLineWidth(1);
-    f->setGeometry(S(x), S(y), S(w), S(h));
+    f->setGeometry(S(k.x), S(k.y), S(k.w), S(k.h));
     f->setAttribute(Qt::WA_TransparentForMouseEvents);
-  };
-  kehys("Bevel1", 8, 45, 201, 100, QFrame::Box | QFrame::Sunken);
-  kehys("Bevel2", 216, 45, 377, 50, QFrame::Panel | QFrame::Sunken);
-  kehys("Bevel3", 248, 104, 225, 41, QFrame::Panel | QFrame::Sunken);
+  }
 
   // Labels, never focused, each given the room its place in the layout leaves it (up to the
   // next label or control on its line), which its text fits; the text at the top left, as
@@ -181,8 +299,9 @@ void Paalomake::rakenna() {
     l->setPalette(p);
     l->setGeometry(S(x), S(y), S(w), S(h));
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    return l;
   };
+  QFont lihava = fontti;
+  lihava.setBold(true);
   const QColor tekstiVari = palette().color(QPalette::WindowText);
   QFont paaotsikko = lihava;
   paaotsikko.setPointSize(10);
@@ -205,88 +324,74 @@ void Paalomake::rakenna() {
             QString::fromUtf8(sheet::kSarakeotsikot[static_cast<std::size_t>(i)]), lihava,
             o.punainen ? QColor(128, 0, 0) : tekstiVari);
   }
+  return paneeli;
+}
 
-  // The controls, in tab order.
-  auto maski = [&](const Kentta& k) {
-    const sheet::Kenttatieto& tieto = sheet::Kentta(k.kentta);
-    auto* m = new MaskEdit(QString::fromLatin1(tieto.maski), QString::fromLatin1(k.alku), paneeli);
-    m->setObjectName(QString::fromLatin1(tieto.nimi));
-    m->setGeometry(S(k.vasen), S(k.yla), S(k.leveys), S(21));
-    // The fields are as narrow as their digits: the text may use the whole width inside
-    // the frame.
-    m->setTextMargins(-2, 0, -2, 0);
-    if (k.vihje) {
-      m->setToolTip(QString::fromUtf8(k.vihje));
-      m->setToolTipDuration(2500);
-    }
-    ohjaimet_.maskit[static_cast<int>(k.kentta)] = m;
-    return m;
+std::vector<QWidget*> Paalomake::rakennaOhjaimet(QWidget* paneeli) {
+  auto vihje = [](QWidget* w, const char* teksti) {
+    if (!teksti) return;
+    w->setToolTip(QString::fromUtf8(teksti));
+    w->setToolTipDuration(2500);
   };
   auto* listatyyli = new KapeaLista(S(13));
   listatyyli->setParent(this);
-  auto lista = [&](const char* nimi, int x, const QStringList& kohdat) {
-    auto* c = new Valintalista(paneeli);
-    c->setStyle(listatyyli);
-    c->setObjectName(QString::fromLatin1(nimi));
-    c->setFocusPolicy(Qt::StrongFocus);
-    c->addItems(kohdat);
-    c->setItemDelegate(new RivinKorkeus(S(13), c));
-    c->setCurrentIndex(-1);
-    c->setGeometry(S(x), S(69), S(33), S(21));
-    return c;
-  };
-  auto nappi = [&](const char* nimi, const QString& teksti, int x, int y, int w,
-                   const char* vihje) {
-    auto* b = new QPushButton(teksti, paneeli);
-    b->setObjectName(QString::fromLatin1(nimi));
-    b->setFocusPolicy(Qt::StrongFocus);
-    b->setAutoDefault(false);
-    b->setGeometry(S(x), S(y), S(w), S(25));
-    if (vihje) {
-      b->setToolTip(QString::fromUtf8(vihje));
-      b->setToolTipDuration(2500);
+  std::vector<QWidget*> ohjaimet;
+  for (const Ohjain& o : kOhjaimet) {
+    const QString nimi = QString::fromLatin1(o.nimi ? o.nimi : sheet::KentanNimi(o.kentta));
+    QWidget* w = nullptr;
+    switch (o.laji) {
+      case Laji::Maski: {
+        auto* m = new MaskEdit(QString::fromLatin1(sheet::Kentta(o.kentta).maski),
+                               QString::fromLatin1(o.teksti), paneeli);
+        ohjaimet_.maskit[static_cast<int>(o.kentta)] = m;
+        w = m;
+        break;
+      }
+      case Laji::Lukukentta: {
+        auto* l = new Lukukentta(QString::fromLatin1(o.teksti), paneeli);
+        l->setReadOnly(true);
+        ohjaimet_.nopeus = l;
+        w = l;
+        break;
+      }
+      case Laji::Lista: {
+        auto* c = new Valintalista(paneeli);
+        c->setStyle(listatyyli);
+        c->setFocusPolicy(Qt::StrongFocus);
+        c->addItems({QString::fromLatin1(o.teksti), QString::fromLatin1(o.toinen)});
+        c->setItemDelegate(new RivinKorkeus(S(13), c));
+        c->setCurrentIndex(-1);
+        (o.kentta == Field::LatiBox ? ohjaimet_.latiBox : ohjaimet_.longiBox) = c;
+        w = c;
+        break;
+      }
+      case Laji::Nappi: {
+        auto* b = new QPushButton(QString::fromUtf8(o.teksti), paneeli);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setAutoDefault(false);
+        if (o.kuvake != Kuvake::Ei) {
+          b->setIcon(o.kuvake == Kuvake::Ok ? OkKuvake() : SuljeKuvake());
+          b->setIconSize(QSize(18, 18));
+        }
+        if (o.komento) ohjaimet_.napit[static_cast<int>(*o.komento)] = b;
+        w = b;
+        break;
+      }
     }
-    return b;
-  };
-
-  MaskEdit* lahtolatias = maski({Field::Lahtolatias, 16, 69, 25, "00", nullptr});
-  MaskEdit* lahtolatimin = maski({Field::Lahtolatimin, 40, 69, 33, "00,0", nullptr});
-  QComboBox* latiBox = lista("LatiBox", 72, {QStringLiteral("N"), QStringLiteral("S")});
-  MaskEdit* lahtolonas = maski({Field::Lahtolonas, 112, 69, 25, "000", nullptr});
-  MaskEdit* lahtolonmin = maski({Field::Lahtolonmin, 136, 69, 33, "00,0", nullptr});
-  QComboBox* longiBox = lista("LongiBox", 168, {QStringLiteral("E"), QStringLiteral("W")});
-  QPushButton* oklahto = nappi("Oklahto", QStringLiteral("OK"), 72, 101, 65, "Hyväksy lähtöpaikka");
-  MaskEdit* aikaruutu = maski({Field::Aikaruutu, 224, 69, 33, "0000", "Tunnit ja minuutit"});
-  MaskEdit* matkaruutu = maski({Field::Matkaruutu, 256, 69, 33, "00,0", nullptr});
-  auto* nopeusruutu = new Lukukentta(QStringLiteral("0,0"), paneeli);
-  nopeusruutu->setObjectName(QStringLiteral("Nopeusruutu"));
-  nopeusruutu->setReadOnly(true);
-  nopeusruutu->setGeometry(S(288), S(69), S(33), S(21));
-  nopeusruutu->setTextMargins(-2, 0, -2, 0);
-  nopeusruutu->setToolTip(QStringLiteral("Arvoa ei anneta"));
-  nopeusruutu->setToolTipDuration(2500);
-  MaskEdit* kompassiruutu = maski({Field::Kompassiruutu, 320, 69, 33, "0", nullptr});
-  MaskEdit* eksymaruutu = maski({Field::Eksymaruutu, 352, 69, 33, "0", nullptr});
-  MaskEdit* erantoruutu = maski({Field::Erantoruutu, 384, 69, 33, "0", nullptr});
-  MaskEdit* sortoruutu = maski({Field::Sortoruutu, 416, 69, 33, "0", nullptr});
-  MaskEdit* virsuruutu = maski({Field::Virsuruutu, 448, 69, 33, "0", nullptr});
-  MaskEdit* virnoruutu = maski({Field::Virnoruutu, 480, 69, 33, "0,0", nullptr});
-  QPushButton* okarvotnappi =
-      nappi("Okarvotnappi", QStringLiteral("OK"), 520, 64, 65, "Hyväksy arvot");
-  QPushButton* laskenappi = nappi("Laskenappi", QStringLiteral("&Laske"), 256, 112, 65, nullptr);
-  QPushButton* perunappi = nappi("Perunappi", QStringLiteral("&Peru"), 328, 112, 65, nullptr);
-  QPushButton* suljenappi = nappi("Suljenappi", QStringLiteral("&Sulje"), 592, 112, 81, nullptr);
-  QPushButton* lopetanappi =
-      nappi("Lopetanappi", QStringLiteral("&Lopeta"), 400, 112, 65, "Lopeta laskenta");
-  for (QPushButton* b : {oklahto, okarvotnappi}) {
-    b->setIcon(OkKuvake());
-    b->setIconSize(QSize(18, 18));
+    w->setObjectName(nimi);
+    const bool nappi = o.laji == Laji::Nappi;
+    w->setGeometry(S(o.vasen), S(o.yla), S(o.leveys), S(nappi ? 25 : 21));
+    // The fields are as narrow as their digits: the text may use the whole width inside
+    // the frame.
+    if (auto* kentta = qobject_cast<QLineEdit*>(w)) kentta->setTextMargins(-2, 0, -2, 0);
+    vihje(w, o.vihje);
+    ohjaimet.push_back(w);
   }
-  suljenappi->setIcon(SuljeKuvake());
-  suljenappi->setIconSize(QSize(18, 18));
-  ensimmainen_ = lahtolatias;
+  ensimmainen_ = ohjaimet.front();
+  return ohjaimet;
+}
 
-  // The leg table.
+Etappitaulukko* Paalomake::rakennaTaulukko(QWidget* keskusta, const QFont& fontti) {
   QStringList sarakeotsikot;
   for (const char* o : sheet::kSarakeotsikot) sarakeotsikot << QString::fromUtf8(o);
   auto* taulukko = new Etappitaulukko(sarakeotsikot, keskusta);
@@ -318,8 +423,11 @@ void Paalomake::rakenna() {
   QPalette taustat = taulukko->palette();
   taustat.setColor(QPalette::Base, QColor(214, 227, 243));
   taulukko->setPalette(taustat);
+  return taulukko;
+}
 
-  // Status bar: one panel across the whole bar.
+void Paalomake::rakennaTilarivi() {
+  // One panel across the whole bar.
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
   statusBar()->setFixedHeight(S(20));
   statusBar()->setSizeGripEnabled(true);
@@ -328,130 +436,124 @@ void Paalomake::rakenna() {
   tila->setTextFormat(Qt::PlainText);
   tila->setMinimumWidth(S(50));
   statusBar()->addWidget(tila, 1);
+  ohjaimet_.tila = tila;
   // Announces to screen readers what the commands did.
   ilmoittaja_ = new Ilmoittaja(statusBar());
   ilmoittaja_->setObjectName(QStringLiteral("Ilmoittaja"));
+}
 
-  // Menu.
+Paalomake::Valikko Paalomake::rakennaValikko() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-  QMenu* ohjelma = menuBar()->addMenu(QStringLiteral("Ohjelma"));
-  ohjelma->setObjectName(QStringLiteral("Ohjelma1"));
-  QAction* sulje1 = ohjelma->addAction(QStringLiteral("&Sulje"));
-  sulje1->setObjectName(QStringLiteral("Sulje1"));
-  QAction* tulosta = ohjelma->addAction(QStringLiteral("Tulosta laskenta"));
-  tulosta->setObjectName(QStringLiteral("Tulostalaskenta1"));
-  tulosta->setEnabled(false);
+  Valikko v;
+  v.ohjelma = menuBar()->addMenu(QStringLiteral("Ohjelma"));
+  v.ohjelma->setObjectName(QStringLiteral("Ohjelma1"));
+  auto toiminto = [](QMenu* valikko, const char* teksti, const char* nimi) {
+    QAction* a = valikko->addAction(QString::fromUtf8(teksti));
+    a->setObjectName(QString::fromLatin1(nimi));
+    return a;
+  };
+  v.sulje = toiminto(v.ohjelma, "&Sulje", "Sulje1");
+  v.tulosta = toiminto(v.ohjelma, "Tulosta laskenta", "Tulostalaskenta1");
+  v.tulosta->setEnabled(false);
   QMenu* info = menuBar()->addMenu(QStringLiteral("Info"));
   info->setObjectName(QStringLiteral("Info1"));
-  QAction* ohjeet1 = info->addAction(QStringLiteral("&Ohjeet"));
-  ohjeet1->setObjectName(QStringLiteral("Ohjeet1"));
-  QAction* tiedot1 = info->addAction(QStringLiteral("&Tiedot"));
-  tiedot1->setObjectName(QStringLiteral("Tiedot1"));
+  v.ohjeet = toiminto(info, "&Ohjeet", "Ohjeet1");
+  v.tiedot = toiminto(info, "&Tiedot", "Tiedot1");
+  return v;
+}
 
-  // The sheet behind the window.
-  ohjaimet_.nopeus = nopeusruutu;
-  ohjaimet_.latiBox = latiBox;
-  ohjaimet_.longiBox = longiBox;
+void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   ohjaimet_.taulukko = taulukko->malli();
-  ohjaimet_.tila = tila;
-  ohjaimet_.napit[static_cast<int>(Command::Okarvotnappi)] = okarvotnappi;
-  ohjaimet_.napit[static_cast<int>(Command::Laskenappi)] = laskenappi;
-  ohjaimet_.napit[static_cast<int>(Command::Perunappi)] = perunappi;
-  ohjaimet_.napit[static_cast<int>(Command::Lopetanappi)] = lopetanappi;
-  ohjaimet_.tulosta = tulosta;
+  ohjaimet_.tulosta = valikko.tulosta;
   nakyma_ = std::make_unique<IkkunaNakyma>(ohjaimet_);
   laskenta_ = std::make_unique<sheet::Laskenta>(*nakyma_);
   // Every command of the sheet runs through the command runner.
   komentaja_ = std::make_unique<sheet::Komentaja>(*laskenta_, *nakyma_);
   tiedostot_ = new Tiedostokomennot(this, *komentaja_, *ohjain_);
   const sheet::Kaytettavyys tilat = komentaja_->Kaytettavissa();
-  tiedostot_->lisaaValikkoon(ohjelma, tilat);
+  tiedostot_->lisaaValikkoon(valikko.ohjelma, tilat);
   // The route plot, below the file commands.
-  ohjelma->addSeparator();
-  QAction* reittikuva1 = ohjelma->addAction(QStringLiteral("&Reittikuva"));
-  reittikuva1->setObjectName(QStringLiteral("Reittikuva1"));
-  reittikuva1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  valikko.ohjelma->addSeparator();
+  valikko.reittikuva = valikko.ohjelma->addAction(QStringLiteral("&Reittikuva"));
+  valikko.reittikuva->setObjectName(QStringLiteral("Reittikuva1"));
+  valikko.reittikuva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
-  havainto_->lisaaValikkoon(ohjelma, tilat);
+  havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
   komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
-  sheet::Komentaja* k = komentaja_.get();
+}
 
-  // Event wiring: each handler named as the sheet's command it runs.
+void Paalomake::sidoTapahtumat(const std::vector<QWidget*>& ohjaimet, Etappitaulukko* taulukko,
+                               const Valikko& valikko) {
+  // Each handler named as the sheet's command it runs.
   using H = Dispatcher::Handler;
-  using T = sheet::Toiminto;
-  Dispatcher& d = *ohjain_;
-  auto exit = [k](T t) {
+  sheet::Komentaja* k = komentaja_.get();
+  auto komento = [k](T t) {
     return H{QString::fromLatin1(sheet::ToiminnonNimi(t)), [k, t] { k->Aja(t); }};
   };
   // A command whose outcome is announced to screen readers once it has run.
-  auto ilmoittaen = [this, k](T t, sheet::Ilmoitettava mika) {
+  auto ilmoittaen = [this, k](T t, I mika) {
     return H{QString::fromLatin1(sheet::ToiminnonNimi(t)), [this, k, t, mika] {
                k->Aja(t);
                ilmoittaja_->ilmoita(QString::fromStdString(
                    sheet::Ilmoitus(mika, *nakyma_, ohjaimet_.tila->text().toStdString())));
              }};
   };
-  using I = sheet::Ilmoitettava;
-  d.addControl(lahtolatias, Kind::Field, true, exit(T::LahtolatiasExit));
-  d.addControl(lahtolatimin, Kind::Field, true, exit(T::LahtolatiminExit));
-  d.addControl(latiBox, Kind::List, true);
-  d.addControl(lahtolonas, Kind::Field, true, exit(T::LahtolonasExit));
-  d.addControl(lahtolonmin, Kind::Field, true, exit(T::LahtolonminExit));
-  d.addControl(longiBox, Kind::List, true);
-  d.addControl(oklahto, Kind::Button, true);
-  d.addControl(aikaruutu, Kind::Field, true, exit(T::AikaruutuExit));
-  d.addControl(matkaruutu, Kind::Field, true, exit(T::MatkaruutuExit));
-  d.addControl(nopeusruutu, Kind::Field, true, exit(T::NopeusruutuExit));
-  d.addControl(kompassiruutu, Kind::Field, true, exit(T::KompassiruutuExit));
-  d.addControl(eksymaruutu, Kind::Field, true, exit(T::EksymaruutuExit));
-  d.addControl(erantoruutu, Kind::Field, true, exit(T::ErantoruutuExit));
-  d.addControl(sortoruutu, Kind::Field, true, exit(T::SortoruutuExit));
-  d.addControl(virsuruutu, Kind::Field, true, exit(T::VirsuruutuExit));
-  d.addControl(virnoruutu, Kind::Field, true, exit(T::VirnoruutuExit));
-  d.addControl(okarvotnappi, Kind::Button, true, {}, exit(T::OkarvotnappiEnter));
-  d.addControl(laskenappi, Kind::Button, true);
-  d.addControl(perunappi, Kind::Button, true);
-  d.addControl(suljenappi, Kind::Button, true);
-  d.addControl(lopetanappi, Kind::Button, true);
+  Dispatcher& d = *ohjain_;
+  for (std::size_t i = 0; i < ohjaimet.size(); ++i) {
+    const Ohjain& o = kOhjaimet[i];
+    switch (o.laji) {
+      case Laji::Maski:
+      case Laji::Lukukentta:
+        d.addControl(ohjaimet[i], Kind::Field, true, komento(*sheet::Poistuminen(o.kentta)));
+        break;
+      case Laji::Lista:
+        d.addControl(ohjaimet[i], Kind::List, true);
+        break;
+      case Laji::Nappi:
+        d.addControl(ohjaimet[i], Kind::Button, true, {}, o.tullessa ? komento(*o.tullessa) : H{});
+        break;
+    }
+  }
   d.addControl(taulukko, Kind::Grid, false);
   d.applyTabOrder();
 
   // Buttons in the order they were created.
-  d.addButton(oklahto, ilmoittaen(T::OklahtoClick, I::Lahto));
-  d.addButton(okarvotnappi, ilmoittaen(T::OkarvotnappiClick, I::Etappi));
-  d.addButton(laskenappi, ilmoittaen(T::LaskenappiClick, I::Laske));
-  d.addButton(perunappi, ilmoittaen(T::PerunappiClick, I::Peru));
-  d.addButton(suljenappi, H{QStringLiteral("Suljenappi"), [this] { close(); }});
-  d.addButton(lopetanappi, ilmoittaen(T::LopetanappiClick, I::Lopeta));
-  d.setDefaultButton(oklahto);
+  for (std::size_t i = 0; i < ohjaimet.size(); ++i) {
+    const Ohjain& o = kOhjaimet[i];
+    if (o.laji != Laji::Nappi) continue;
+    auto* b = static_cast<QPushButton*>(ohjaimet[i]);
+    d.addButton(b, o.painettaessa ? ilmoittaen(*o.painettaessa, o.ilmoitus)
+                                  : H{QString::fromLatin1(o.nimi), [this] { close(); }});
+  }
+  // The first button, accepting the departure, is the default.
+  for (std::size_t i = 0; i < ohjaimet.size(); ++i) {
+    if (kOhjaimet[i].laji != Laji::Nappi) continue;
+    d.setDefaultButton(static_cast<QPushButton*>(ohjaimet[i]));
+    break;
+  }
 
-  connect(lahtolatias, &MaskEdit::maskTextChanged, this,
-          [&d, exit] { d.run(exit(T::LahtolatiasChange)); });
-  connect(sulje1, &QAction::triggered, this, [this] {
-    ohjain_->run(H{QStringLiteral("Sulje1Click"), [this] { Sulje1Click(); }});
-  });
-  connect(tulosta, &QAction::triggered, this, [this] {
-    ohjain_->run(H{QStringLiteral("Tulostalaskenta1Click"), [this] { Tulostalaskenta1Click(); }});
-  });
-  connect(ohjeet1, &QAction::triggered, this, [this] {
-    ohjain_->run(H{QStringLiteral("Ohjeet1Click"), [this] { Ohjeet1Click(); }});
-  });
-  connect(tiedot1, &QAction::triggered, this, [this] {
-    ohjain_->run(H{QStringLiteral("Tiedot1Click"), [this] { Tiedot1Click(); }});
-  });
-  connect(reittikuva1, &QAction::triggered, this, [this] {
-    ohjain_->run(H{QStringLiteral("Reittikuva1Click"), [this] { Reittikuva1Click(); }});
-  });
+  connect(static_cast<MaskEdit*>(ensimmainen_), &MaskEdit::maskTextChanged, this,
+          [&d, komento] { d.run(komento(T::LahtolatiasChange)); });
+  auto valikosta = [this](QAction* a, const char* nimi, void (Paalomake::*kasittelija)()) {
+    connect(a, &QAction::triggered, this, [this, nimi, kasittelija] {
+      ohjain_->run(H{QString::fromLatin1(nimi), [this, kasittelija] { (this->*kasittelija)(); }});
+    });
+  };
+  valikosta(valikko.sulje, "Sulje1Click", &Paalomake::Sulje1Click);
+  valikosta(valikko.tulosta, "Tulostalaskenta1Click", &Paalomake::Tulostalaskenta1Click);
+  valikosta(valikko.ohjeet, "Ohjeet1Click", &Paalomake::Ohjeet1Click);
+  valikosta(valikko.tiedot, "Tiedot1Click", &Paalomake::Tiedot1Click);
+  valikosta(valikko.reittikuva, "Reittikuva1Click", &Paalomake::Reittikuva1Click);
+}
 
-  // Size and place: the client area below the menu is laid out for 681 × 335; the outer
-  // size, 689 × 381, is centred on the screen.
+void Paalomake::sijoita() {
+  // The client area below the menu is laid out for 681 × 335; the outer size, 689 × 381, is
+  // centred on the screen.
   resize(S(681), menuBar()->sizeHint().height() + S(335));
   if (const QScreen* ruutu = screen()) {
     const QRect r = ruutu->geometry();
     move(r.x() + qMax(0, (r.width() - S(689)) / 2), r.y() + qMax(0, (r.height() - S(381)) / 2));
   }
-
-  d.run(H{QStringLiteral("FormCreate"), [k] { k->Luo(); }});
 }
 
 void Paalomake::liitaIkkunat(AboutBox* about, Ohjelomake* ohjeet) {

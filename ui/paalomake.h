@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <vector>
 
 #include "ui/dispatcher.h"
 #include "ui/ikkunanakyma.h"
@@ -15,12 +16,16 @@ class Laskenta;
 }  // namespace sheet
 
 class AboutBox;
+class Etappitaulukko;
 class Havaintokomento;
 class Ilmoittaja;
 class Ohjelomake;
 class Reittikuva;
 class Tiedostokomennot;
+class QAction;
 class QCloseEvent;
+class QFont;
+class QMenu;
 
 class Paalomake : public QMainWindow {
   Q_OBJECT
@@ -57,8 +62,30 @@ class Paalomake : public QMainWindow {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  // The menu's commands, as the window is built.
+  struct Valikko {
+    QMenu* ohjelma = nullptr;
+    QAction* sulje = nullptr;
+    QAction* tulosta = nullptr;
+    QAction* ohjeet = nullptr;
+    QAction* tiedot = nullptr;
+    QAction* reittikuva = nullptr;
+  };
+
   int S(int px) const;
+  // Builds the window in steps: the panel with its frames and labels, the controls from
+  // their table (in tab order), the leg table, the status bar, the menu; then binds them to
+  // the sheet through the command runner, wires the events and sizes the window.
   void rakenna();
+  QWidget* rakennaPaneeli(QWidget* keskusta, const QFont& fontti);
+  std::vector<QWidget*> rakennaOhjaimet(QWidget* paneeli);
+  Etappitaulukko* rakennaTaulukko(QWidget* keskusta, const QFont& fontti);
+  void rakennaTilarivi();
+  Valikko rakennaValikko();
+  void sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko);
+  void sidoTapahtumat(const std::vector<QWidget*>& ohjaimet, Etappitaulukko* taulukko,
+                      const Valikko& valikko);
+  void sijoita();
   // The menu commands enabled as the runner says, after each of its notices.
   void paivitaValikot();
   void Sulje1Click();
