@@ -22,26 +22,10 @@
 
 #include "print/printcommand.h"
 #include "print/spooledjob.h"
-#include "private_cups.h"
-#include "route.h"
-#include "sheet/testing/expect_throws.h"
+#include "print_e2e.h"
 
 namespace print::testing {
 namespace {
-
-const QString kQueue = "ruvelo-hung-dialog";
-
-PrivateCups& Cups() {
-  static PrivateCups cups;
-  return cups;
-}
-bool started = false;
-
-class CupsEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { started = Cups().start(kQueue); }
-  void TearDown() override { Cups().stop(); }
-};
 
 // A window asked to repaint every 50 ms, which keeps the times it was painted at.
 class PaintedWindow : public QWidget {
@@ -62,15 +46,11 @@ class PaintedWindow : public QWidget {
   QTimer tick_;
 };
 
-class HungDialogTest : public ::testing::Test {
+class HungDialogTest : public PrintE2eTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(started) << "The private CUPS scheduler could not be started:\n"
-                         << Cups().error().toStdString();
-  }
   void TearDown() override {
     Cups().resume();
-    SetPrintDialogStep({});
+    PrintE2eTest::TearDown();
   }
 };
 
@@ -145,10 +125,3 @@ TEST_F(HungDialogTest, ConfirmedWhileTheSchedulerHangs) {
 
 }  // namespace
 }  // namespace print::testing
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new print::testing::CupsEnvironment);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -282,10 +282,3 @@ TEST_F(PrintE2eTest, DocumentOnTheQueueHasTheNamedFontsTabStops) {
 
 }  // namespace
 }  // namespace print::testing
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::AddGlobalTestEnvironment(new print::testing::CupsEnvironment);
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}
