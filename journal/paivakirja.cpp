@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "journal/edelliset.h"
 #include "sheet/tallenne.h"
 #include "sheet/tiedosto.h"
 
@@ -207,8 +208,7 @@ void Paivakirja::Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
 
 void Paivakirja::Lopeta(const sheet::Tallenne& tallenne) {
   if (!tallenne.tapahtumat.empty()) {
-    LuoKansio(kansio_);
-    sheet::KirjoitaAtomisesti(EdellinenPolku(kansio_), sheet::KirjoitaTallenne(tallenne));
+    KirjoitaEdellinen(kansio_, sheet::KirjoitaTallenne(tallenne));
   }
   if (!polku_.empty()) ::unlink(polku_.c_str());
   fd_ = Kuvaaja();
@@ -367,7 +367,7 @@ std::string MerkitseVioittuneeksi(Keskeytynyt& k) {
 }
 
 void SailytaEdellisena(const std::string& kansio, Keskeytynyt& k, const Palautus& p) {
-  if (p.komentoja > 0) sheet::KirjoitaAtomisesti(EdellinenPolku(kansio), p.tallenne);
+  if (p.komentoja > 0) KirjoitaEdellinen(kansio, p.tallenne);
   Poista(k);
 }
 

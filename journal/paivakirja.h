@@ -62,8 +62,9 @@ class Paivakirja {
   // when the journal cannot be written; the next call tries again.
   void Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma);
 
-  // A clean end: a record with commands is written as the previous calculation (replacing
-  // the older one) and the journal is removed. Throws sheet::TiedostoVirhe when the
+  // A clean end: a record with commands is written as the newest previous calculation
+  // (the older ones kept, the last ten in all: journal/edelliset.h) and the journal is
+  // removed. Throws sheet::TiedostoVirhe when the
   // previous calculation cannot be written; the journal is then kept.
   void Lopeta(const sheet::Tallenne& tallenne);
 
@@ -129,14 +130,14 @@ struct Loydot {
 // commands are removed.
 Loydot Etsi(const std::string& kansio);
 
-// The offered journal refused: kept as the previous calculation, then removed.
+// The offered journal refused: kept as the newest previous calculation, then removed.
 void SailytaEdellisena(const std::string& kansio, Keskeytynyt& k, const Palautus& p);
 // The offered journal restored (or its calculation saved elsewhere): removed.
 void Poista(Keskeytynyt& k);
 // A journal that could not be replayed: renamed "vioittunut-<name>", its bytes untouched.
 std::string MerkitseVioittuneeksi(Keskeytynyt& k);
 
-// The previous calculation's path.
+// The newest previous calculation's path.
 std::string EdellinenPolku(const std::string& kansio);
 
 // Makes the folder (and its parents) as needed, the folder itself with mode 0700. Throws
