@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,9 +12,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "journal/edelliset.h"
 #include "sheet/komentaja.h"
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
+#include "ui/edellisetikkuna.h"
 #include "ui/paalomake.h"
 #include "ui/tiedostokomennot.h"
 
@@ -41,16 +42,18 @@ Paivakirjanpito::Paivakirjanpito(Paalomake& ikkuna, std::string kansio)
         if (kirjanpito && t.kirjattu) kirjanpito->kirjaa();
       });
 
-  // "Avaa edellinen laskenta" below "Avaa laskenta…", enabled once a previous calculation
+  // "Avaa edellinen laskenta…" below "Avaa laskenta…", enabled once a previous calculation
   // is known to be there.
   if (QMenu* ohjelma = ikkuna_.findChild<QMenu*>(QStringLiteral("Ohjelma1"))) {
     QAction* avaa = ikkuna_.findChild<QAction*>(QStringLiteral("Avaalaskenta1"));
     const QList<QAction*> kohdat = ohjelma->actions();
     const qsizetype i = avaa ? kohdat.indexOf(avaa) : -1;
-    edellinen_ = new QAction(QStringLiteral("Avaa &edellinen laskenta"), ohjelma);
+    edellinen_ = new QAction(QStringLiteral("Avaa &edellinen laskenta…"), ohjelma);
     edellinen_->setObjectName(QStringLiteral("Avaaedellinen1"));
     edellinen_->setEnabled(false);
     ohjelma->insertAction(i >= 0 && i + 1 < kohdat.size() ? kohdat[i + 1] : nullptr, edellinen_);
+    // Another window may have closed meanwhile.
+    connect(ohjelma, &QMenu::aboutToShow, this, &Paivakirjanpito::paivitaEdellinen);
     connect(edellinen_, &QAction::triggered, this, [this] {
       ikkuna_.ohjain().run(
           Dispatcher::Handler{QStringLiteral("Avaaedellinen1Click"), [this] { avaaEdellinen(); }});
@@ -121,12 +124,32 @@ void Paivakirjanpito::kirjaa() {
 
 void Paivakirjanpito::paivitaEdellinen() {
   if (edellinen_) {
-    edellinen_->setEnabled(QFile::exists(Q(journal::EdellinenPolku(paivakirja_.kansio()))));
+    edellinen_->setEnabled(!journal::Edelliset(paivakirja_.kansio()).empty());
   }
 }
 
 void Paivakirjanpito::avaaEdellinen() {
-  ikkuna_.tiedostot().avaaTiedosto(Q(journal::EdellinenPolku(paivakirja_.kansio())), false);
+  std::vector<EdellisetIkkuna::Rivi> rivit;
+  for (const journal::Edellinen& e : journal::Edelliset(paivakirja_.kansio())) {
+    EdellisetIkkuna::Rivi r;
+    r.polku = Q(e.polku);
+    r.aika = Q(journal::SulkemisAika(e.suljettu));
+    try {
+      const journal::Tiivistelma t =
+          journal::Tiivista(sheet::LueTiedosto(e.polku, std::size_t{256} << 20));
+      r.lahto = Q(t.lahto);
+      r.etappeja = t.etappeja;
+      r.virhe = Q(t.virhe);
+    } catch (const std::exception& v) {
+      r.virhe = Q(v.what());
+    }
+    rivit.push_back(std::move(r));
+  }
+  paivitaEdellinen();
+  if (rivit.empty()) return;
+  EdellisetIkkuna ikkuna(rivit, &ikkuna_);
+  if (ikkuna.exec() != QDialog::Accepted || ikkuna.valittu().isEmpty()) return;
+  ikkuna_.tiedostot().avaaTiedosto(ikkuna.valittu(), false);
 }
 
 void Paivakirjanpito::lopeta() {

@@ -1,9 +1,9 @@
 // The window's side of the calculation's journal (journal/): every recorded command is
 // written to the journal before the next event is taken; after the first frame the
 // program looks for a calculation an earlier run left interrupted and asks whether to
-// restore it; a clean end keeps the calculation as the previous one, which "Avaa edellinen
-// laskenta" in the "Ohjelma" menu opens. A journal that cannot be written is said once in
-// the status bar, beside the sheet's own text, and the work goes on.
+// restore it; a clean end keeps the calculation among the previous ones (the last ten),
+// which "Avaa edellinen laskenta…" in the "Ohjelma" menu lists and opens. A journal that cannot be
+// written is said once in the status bar, beside the sheet's own text, and the work goes on.
 #pragma once
 
 #include <QObject>
