@@ -190,7 +190,7 @@ void Paivakirjanpito::etsi() {
   }
   teksti += QStringLiteral(
       "\n\nJos et palauta sitä, se säilyy edellisenä laskentana (Ohjelma > Avaa edellinen "
-      "laskenta).");
+      "laskenta…).");
   QMessageBox kysymys(QMessageBox::Question, ikkuna_.ohjain().caption(), teksti,
                       QMessageBox::NoButton, &ikkuna_);
   kysymys.setObjectName(QStringLiteral("Palautuskysymys"));

@@ -13,6 +13,7 @@
 
 #include "journal/edelliset.h"
 #include "nav/nav.h"
+#include "sheet/komentaja.h"
 #include "sheet/tallenne.h"
 #include "sheet/taulukko.h"
 #include "sheet/testing/satunnainen.h"
@@ -96,13 +97,16 @@ class TstEdelliset : public QObject {
             !c->parentWidget()->inherits("QAbstractScrollArea"))
           QVERIFY2(!c->accessibleName().isEmpty(), qPrintable(c->objectName()));
       }
-      QCOMPARE(QApplication::focusWidget(), lista);
+      QVERIFY(QTest::qWaitForWindowActive(d));
+      QTRY_COMPARE(QApplication::focusWidget(), lista);
       QTest::keyClick(lista, Qt::Key_Down);
       QTest::keyClick(lista, Qt::Key_Return);
     });
     QTRY_COMPARE(Paikat(ik.w->laskenta().view()), suljetut[1].taulukko);
     QCOMPARE(watch.unexpected(), QStringList());
     QCOMPARE(ik.errors, QStringList());
+    // A clean end: the next window finds nothing interrupted.
+    ik.w->close();
   }
 
   void escEiAvaaMitaan() {
@@ -114,6 +118,7 @@ class TstEdelliset : public QObject {
     bool suljettu = false;
     Listalla(ik, watch, [&](QWidget* d) {
       auto* lista = d->findChild<QListWidget*>(QStringLiteral("Edellisetlista"));
+      QVERIFY(QTest::qWaitForWindowActive(d));
       QTest::keyClick(lista, Qt::Key_Down);
       QTest::keyClick(lista, Qt::Key_Escape);
       suljettu = !d->isVisible();
