@@ -1,6 +1,5 @@
 #include "journal/edelliset.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -49,18 +48,9 @@ std::tm Paikallinen(std::int64_t ns) {
 // The older ones in their folder, in no order.
 std::vector<Edellinen> Vanhemmat(const std::string& kansio) {
   std::vector<Edellinen> e;
-  const std::string vanhemmat = EdellistenKansio(kansio);
-  DIR* d = ::opendir(vanhemmat.c_str());
-  if (!d) return e;
-  while (const dirent* f = ::readdir(d)) {
-    const std::string_view nimi = f->d_name;
-    if (nimi.substr(0, kVanhempi.size()) != kVanhempi || nimi.size() < kPaate.size() ||
-        nimi.substr(nimi.size() - kPaate.size()) != kPaate)
-      continue;
-    std::string polku = vanhemmat + "/" + std::string(nimi);
+  for (std::string& polku : Polut(EdellistenKansio(kansio), kVanhempi)) {
     if (const auto m = Muutettu(polku)) e.push_back({std::move(polku), *m});
   }
-  ::closedir(d);
   return e;
 }
 

@@ -304,17 +304,27 @@ Palautus LuePaivakirja(std::string_view tavut) {
   return p;
 }
 
-std::vector<Keskeytynyt> EtsiKeskeytyneet(const std::string& kansio) {
-  std::vector<Keskeytynyt> loydetyt;
+std::vector<std::string> Polut(const std::string& kansio, std::string_view etuliite) {
+  std::vector<std::string> polut;
   DIR* d = ::opendir(kansio.c_str());
-  if (!d) return loydetyt;
+  if (!d) return polut;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view nimi = e->d_name;
-    if (nimi.substr(0, kEtuliite.size()) != kEtuliite || nimi.size() < kPaate.size() ||
+    if (nimi.substr(0, etuliite.size()) != etuliite ||
+        nimi.size() < etuliite.size() + kPaate.size() ||
         nimi.substr(nimi.size() - kPaate.size()) != kPaate)
       continue;
+    polut.push_back(kansio + "/" + std::string(nimi));
+  }
+  ::closedir(d);
+  return polut;
+}
+
+std::vector<Keskeytynyt> EtsiKeskeytyneet(const std::string& kansio) {
+  std::vector<Keskeytynyt> loydetyt;
+  for (std::string& polku : Polut(kansio, kEtuliite)) {
     Keskeytynyt k;
-    k.polku = kansio + "/" + std::string(nimi);
+    k.polku = std::move(polku);
     k.lukko = Kuvaaja(::open(k.polku.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (k.lukko.get() < 0) continue;
     // A journal whose window still runs is locked: never touched.
@@ -325,7 +335,6 @@ std::vector<Keskeytynyt> EtsiKeskeytyneet(const std::string& kansio) {
     k.muutettu = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     loydetyt.push_back(std::move(k));
   }
-  ::closedir(d);
   std::sort(loydetyt.begin(), loydetyt.end(), [](const Keskeytynyt& a, const Keskeytynyt& b) {
     return a.muutettu != b.muutettu ? a.muutettu > b.muutettu : a.polku > b.polku;
   });

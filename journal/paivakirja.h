@@ -109,6 +109,9 @@ struct Keskeytynyt {
   std::int64_t muutettu = 0;  // modification time, nanoseconds
 };
 
+// The paths of the files in the folder named "<etuliite>….ruvelo", in no order.
+std::vector<std::string> Polut(const std::string& kansio, std::string_view etuliite);
+
 // The journals in the folder that no living process holds, newest first, each locked.
 std::vector<Keskeytynyt> EtsiKeskeytyneet(const std::string& kansio);
 

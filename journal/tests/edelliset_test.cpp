@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,30 +20,30 @@
 #include "sheet/tallenne.h"
 #include "sheet/taulukko.h"
 #include "sheet/testing/satunnainen.h"
+#include "sheet/tiedosto.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using journal::Edellinen;
 
-class Kansio {
- public:
-  Kansio() {
+// Each test in a state folder of its own, removed with it.
+class Sailytys : public ::testing::Test {
+ protected:
+  void SetUp() override {
     std::string malli = (fs::temp_directory_path() / "ruvelo-edelliset-XXXXXX").string();
-    polku_ = ::mkdtemp(malli.data());
+    ASSERT_NE(::mkdtemp(malli.data()), nullptr);
+    juuri_ = malli;
   }
-  ~Kansio() { fs::remove_all(polku_); }
-  std::string tila() const { return polku_ + "/ruvelo"; }
+  void TearDown() override { fs::remove_all(juuri_); }
+  std::string tila() const { return juuri_ + "/ruvelo"; }
 
  private:
-  std::string polku_;
+  std::string juuri_;
 };
 
 std::string Lue(const std::string& polku) {
-  std::ifstream f(polku, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return sheet::LueTiedosto(polku, std::size_t{1} << 24);
 }
 
 std::vector<std::string> Sisallot(const std::vector<Edellinen>& e) {
@@ -92,46 +91,43 @@ std::string Tallenne(unsigned siemen, int askeleet) {
   return sheet::KirjoitaTallenne(w.n.Tallenna());
 }
 
-TEST(Sailytys, KymmenenUusintaUusinEnsin) {
+TEST_F(Sailytys, KymmenenUusintaUusinEnsin) {
   nav::SetDecimalSeparator(',');
-  Kansio k;
   std::vector<std::string> kirjoitetut;
   for (unsigned i = 0; i < 13; ++i) {
     kirjoitetut.push_back(Tallenne(40 + i, 6));
-    journal::KirjoitaEdellinen(k.tila(), kirjoitetut.back());
+    journal::KirjoitaEdellinen(tila(), kirjoitetut.back());
   }
-  const std::vector<Edellinen> e = journal::Edelliset(k.tila());
+  const std::vector<Edellinen> e = journal::Edelliset(tila());
   ASSERT_EQ(e.size(), journal::kEdellisiaEnintaan);
-  EXPECT_EQ(e[0].polku, journal::EdellinenPolku(k.tila()));
+  EXPECT_EQ(e[0].polku, journal::EdellinenPolku(tila()));
   std::vector<std::string> odotettu(kirjoitetut.rbegin(), kirjoitetut.rbegin() + 10);
   EXPECT_EQ(Sisallot(e), odotettu);
   // Nothing else is left beside them, no temporary file either.
   std::size_t tiedostoja = 0;
-  for (const auto& f : fs::directory_iterator(journal::EdellistenKansio(k.tila()))) {
+  for (const auto& f : fs::directory_iterator(journal::EdellistenKansio(tila()))) {
     (void)f;
     ++tiedostoja;
   }
   EXPECT_EQ(tiedostoja, journal::kEdellisiaEnintaan - 1);
 }
 
-TEST(Sailytys, VanhemmanVersionEdellinenSailyy) {
+TEST_F(Sailytys, VanhemmanVersionEdellinenSailyy) {
   nav::SetDecimalSeparator(',');
-  Kansio k;
-  journal::LuoKansio(k.tila());
+  journal::LuoKansio(tila());
   const std::string vanha = Tallenne(50, 8);
   {
-    std::ofstream f(journal::EdellinenPolku(k.tila()), std::ios::binary);
+    std::ofstream f(journal::EdellinenPolku(tila()), std::ios::binary);
     f << vanha;
   }
   const std::string uusi = Tallenne(51, 8);
-  journal::KirjoitaEdellinen(k.tila(), uusi);
-  EXPECT_EQ(Sisallot(journal::Edelliset(k.tila())), (std::vector<std::string>{uusi, vanha}));
+  journal::KirjoitaEdellinen(tila(), uusi);
+  EXPECT_EQ(Sisallot(journal::Edelliset(tila())), (std::vector<std::string>{uusi, vanha}));
 }
 
-TEST(Sailytys, YhtaaikaaSuljetutIkkunatEivatKorvaaToisiaan) {
+TEST_F(Sailytys, YhtaaikaaSuljetutIkkunatEivatKorvaaToisiaan) {
   nav::SetDecimalSeparator(',');
-  Kansio k;
-  journal::LuoKansio(k.tila());
+  journal::LuoKansio(tila());
   std::vector<std::string> tallenteet;
   for (unsigned i = 0; i < 6; ++i) tallenteet.push_back(Tallenne(60 + i, 5));
   std::vector<pid_t> lapset;
@@ -139,7 +135,7 @@ TEST(Sailytys, YhtaaikaaSuljetutIkkunatEivatKorvaaToisiaan) {
     const pid_t p = ::fork();
     if (p == 0) {
       try {
-        journal::KirjoitaEdellinen(k.tila(), t);
+        journal::KirjoitaEdellinen(tila(), t);
       } catch (...) {
         std::_Exit(1);
       }
@@ -152,7 +148,7 @@ TEST(Sailytys, YhtaaikaaSuljetutIkkunatEivatKorvaaToisiaan) {
     ::waitpid(p, &tila, 0);
     EXPECT_TRUE(WIFEXITED(tila) && WEXITSTATUS(tila) == 0);
   }
-  const std::vector<std::string> s = Sisallot(journal::Edelliset(k.tila()));
+  const std::vector<std::string> s = Sisallot(journal::Edelliset(tila()));
   EXPECT_EQ(std::multiset<std::string>(s.begin(), s.end()),
             std::multiset<std::string>(tallenteet.begin(), tallenteet.end()));
 }
