@@ -39,9 +39,9 @@ void RajallaMinuutteja(const std::vector<std::string>& t, std::size_t asteet) {
   const int raja = kRajat[asteet].asteRaja;
   if (!HavaintokenttaAnnettu(t, asteet) || !HavaintokenttaAnnettu(t, asteet + 1)) return;
   if (nav::TekstiLuku(t[asteet]) == raja && nav::TekstiLuku(t[asteet + 1]) > 0) {
-    throw nav::Exception(std::string(raja == 90 ? "Havaitun paikan latitudi" :
-                                                  "Havaitun paikan longitudi") +
-                         ": enintään " + std::to_string(raja) + "°00,0'");
+    throw nav::Exception(
+        std::string(raja == 90 ? "Havaitun paikan latitudi" : "Havaitun paikan longitudi") +
+        ": enintään " + std::to_string(raja) + "°00,0'");
   }
 }
 
@@ -116,8 +116,8 @@ std::vector<std::string> HavainnonTekstit(const Havainto& h) {
   };
   const auto [latias, latimin] = osat(h.Lati, 2);
   const auto [lonas, lonmin] = osat(h.Longi, 3);
-  return {std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N",
-          lonas, lonmin, h.Longi < 0 ? "W" : "E"};
+  return {std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N", lonas, lonmin,
+          h.Longi < 0 ? "W" : "E"};
 }
 
 VirtaTekstit VirranTekstit(const Virtalaskelma& v) {

@@ -77,9 +77,9 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
 // switched-off button takes neither the focus nor a click. The exit check of a field runs
 // whenever the field can hold the focus, which every field of the window always can (none
 // is ever switched off); the accept-departure button and the change of the first field's
-// text are always there. A fix (HavaittuPaikka) is given, or removed, while the table has a calculated leg
-// row, as its menu command is on only then. When it is not, the reason in a navigator's
-// words.
+// text are always there. A fix (HavaittuPaikka) is given, or removed, while the table has a
+// calculated leg row, as its menu command is on only then. When it is not, the reason in a
+// navigator's words.
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma);
 
 // The fields' names, descriptions and masks: taulukko.h.

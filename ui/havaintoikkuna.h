@@ -1,13 +1,13 @@
 // The fix: the "Ohjelma" menu's "Havaittu paikka…" command and its window. The navigator
 // types an observed position as the departure is typed, picks the calculated leg row it
-// belongs to, and, once every field is typed and both hemispheres picked, reads at once the estimated position, the distance and direction to the
-// fix, the time run since the departure or the previous fix, and the current that explains
-// the difference. "Kirjaa havainto" keeps the fix with its row; "Käytä virtaa" keeps it and
-// puts the current's set and rate into the main window's current fields as if typed there
-// (their exit checks run). A field out of its range is refused with the error box naming
-// it and keeps the focus with what was typed (sheet/havainto.h). A row that has a fix
-// shows it; keeping another one for it asks first, and "Poista havainto" takes it away.
-// Closing the window changes nothing.
+// belongs to, and, once every field is typed and both hemispheres picked, reads at once the
+// estimated position, the distance and direction to the fix, the time run since the departure or
+// the previous fix, and the current that explains the difference. "Kirjaa havainto" keeps the fix
+// with its row; "Käytä virtaa" keeps it and puts the current's set and rate into the main window's
+// current fields as if typed there (their exit checks run). A field out of its range is refused
+// with the error box naming it and keeps the focus with what was typed (sheet/havainto.h). A row
+// that has a fix shows it; keeping another one for it asks first, and "Poista havainto" takes it
+// away. Closing the window changes nothing.
 #pragma once
 
 #include <QDialog>

@@ -27,9 +27,9 @@ std::string Failure(F&& f) {
 
 struct CheckCase {
   const char* name;
-  Texts form;            // the fix's texts, the row's number first
-  std::size_t field;     // the field left (1..6)
-  const char* failure;   // the message, "" when the field passes
+  Texts form;           // the fix's texts, the row's number first
+  std::size_t field;    // the field left (1..6)
+  const char* failure;  // the message, "" when the field passes
 };
 
 // clang-format off
@@ -88,9 +88,9 @@ TEST(FixForm, IsCompleteOnlyWhenEveryFieldIsTyped) {
   } cases[] = {
       {{"1", "60", "10,0", "N", "025", "00,0", "E"}, true},
       {{"1", "00", "00,0", "S", "000", "00,0", "W"}, true},
-      {{"1", "  ", "  , ", "", "   ", "  , ", ""}, false},  // the window as it opens
-      {{"1", "60", "10,0", "", "025", "00,0", "E"}, false},  // no latitude hemisphere
-      {{"1", "60", "10,0", "N", "025", "00,0", ""}, false},  // no longitude hemisphere
+      {{"1", "  ", "  , ", "", "   ", "  , ", ""}, false},    // the window as it opens
+      {{"1", "60", "10,0", "", "025", "00,0", "E"}, false},   // no latitude hemisphere
+      {{"1", "60", "10,0", "N", "025", "00,0", ""}, false},   // no longitude hemisphere
       {{"1", "60", "  , ", "N", "025", "00,0", "E"}, false},  // letters leave blanks
       {{"1", "  ", "10,0", "N", "025", "00,0", "E"}, false},
       {{"1", "60", "10,0", "N", "   ", "00,0", "E"}, false},
