@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -202,19 +201,10 @@ void Havaintoikkuna::naytaHavainto() {
 }
 
 bool Havaintoikkuna::korvataanko() {
-  QMessageBox kysymys(QMessageBox::Question, windowTitle(),
-                      QStringLiteral("Rivillä %1 on jo havaittu paikka. Korvataanko se uudella?")
-                          .arg(rivi_->currentText()),
-                      QMessageBox::NoButton, this);
-  kysymys.setObjectName(QStringLiteral("Korvauskysymys"));
-  QPushButton* kylla = kysymys.addButton(QStringLiteral("&Kyllä"), QMessageBox::YesRole);
-  QPushButton* ei = kysymys.addButton(QStringLiteral("&Ei"), QMessageBox::NoRole);
-  kylla->setObjectName(QStringLiteral("Kylla"));
-  ei->setObjectName(QStringLiteral("Ei"));
-  kysymys.setDefaultButton(ei);
-  kysymys.setEscapeButton(ei);
-  kysymys.exec();
-  return kysymys.clickedButton() == kylla;
+  return KysyKyllaEi(this, windowTitle(),
+                     QStringLiteral("Rivillä %1 on jo havaittu paikka. Korvataanko se uudella?")
+                         .arg(rivi_->currentText()),
+                     QStringLiteral("Korvauskysymys"), false);
 }
 
 void Havaintoikkuna::toteuta(bool kayta) {

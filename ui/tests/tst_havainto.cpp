@@ -70,6 +70,18 @@ class TstHavainto : public QObject {
     return shown(d, "Havaintoero").isEmpty() && shown(d, "Havaintoaika").isEmpty() &&
            shown(d, "Havaintovirta").isEmpty();
   }
+  // Saves the calculation of `w` to `path` by its menu command; the file's bytes.
+  static QByteArray save(Ikkuna& w, const QString& path) {
+    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
+    w.w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Opens `path` in `w` by its menu command.
+  static void open(Ikkuna& w, const QString& path) {
+    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
+    w.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+  }
   // Keeps a fix 2' north and 4' east of row 1's estimate by "Kirjaa havainto".
   void keepFix(Ikkuna& w) {
     withWindow(w, [&](QWidget* d) {
@@ -356,16 +368,10 @@ class TstHavainto : public QObject {
     });
 
     const QString path = dir.filePath(QStringLiteral("poisto.ruvelo"));
-    ik->w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    ik->w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll().contains("\nPoistaHavainto \"1\"\n"));
+    QVERIFY(save(*ik, path).contains("\nPoistaHavainto \"1\"\n"));
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    toinen.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+    open(toinen, path);
     QCOMPARE(toinen.errors, QStringList());
     QVERIFY(toinen.w->laskenta().Havainnot().empty());
     QCOMPARE(toinen.w->komentaja().nauhuri().tapahtumat(), record);
@@ -407,20 +413,14 @@ class TstHavainto : public QObject {
       QTest::mouseClick(in<QPushButton>(d, "Kaytavirtaa"), Qt::LeftButton);
     });
     const QString path = dir.filePath(QStringLiteral("havainto.ruvelo"));
-    ik->w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    ik->w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = save(*ik, path);
     QVERIFY(bytes.startsWith("RUVELO-laskenta 2\n"));
     QVERIFY(
         bytes.contains("\nHavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\"\n"));
 
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    toinen.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+    open(toinen, path);
     QCOMPARE(toinen.errors, QStringList());
     QVERIFY(toinen.w->laskenta().Havainnot() == ik->w->laskenta().Havainnot());
     QCOMPARE(toinen.mask("Virnoruutu")->maskText(), ik->mask("Virnoruutu")->maskText());
