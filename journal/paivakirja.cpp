@@ -86,7 +86,8 @@ bool MuuttaaLaskentaa(sheet::Toiminto t) {
   using sheet::Toiminto;
   return t == Toiminto::OklahtoClick || t == Toiminto::OkarvotnappiClick ||
          t == Toiminto::LaskenappiClick || t == Toiminto::PerunappiClick ||
-         t == Toiminto::LopetanappiClick;
+         t == Toiminto::LopetanappiClick || t == Toiminto::HavaittuPaikka ||
+         t == Toiminto::PoistaHavainto;
 }
 
 void LuoKansio(const std::string& kansio) {

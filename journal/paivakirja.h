@@ -37,7 +37,8 @@ inline constexpr std::string_view kEdellinen = "edellinen.ruvelo";  // the previ
 inline constexpr std::string_view kEtuliite = "paivakirja-";        // journals
 inline constexpr std::string_view kPaate = ".ruvelo";
 
-// Whether the command changes the calculation (departure, leg, calculate, undo, finish):
+// Whether the command changes the calculation (departure, leg, calculate, undo, finish, a fix
+// kept or removed):
 // its entry is flushed to the disk before the next command runs.
 bool MuuttaaLaskentaa(sheet::Toiminto t);
 

@@ -1,5 +1,9 @@
 #include "sheet/havainto.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 #include "sheet/nauhuri.h"
 
 namespace sheet {
@@ -10,32 +14,83 @@ constexpr std::array<Field, kHavaintotekstit - 1> kHavaintokentat = {
     Field::Lahtolatias, Field::Lahtolatimin, Field::LatiBox,
     Field::Lahtolonas,  Field::Lahtolonmin,  Field::LongiBox};
 
-bool RivinNumero(std::string_view s) {
+// What the checks say of each field (1..6), in a navigator's words.
+struct Rajat {
+  const char* nimi;  // "Havaitun paikan latitudin asteet"
+  int asteRaja;      // the degrees' limit of the coordinate
+  bool minuutit;     // the minutes field of the coordinate
+};
+constexpr std::array<Rajat, kHavaintotekstit> kRajat = {{
+    {"", 0, false},
+    {"Havaitun paikan latitudin asteet", 90, false},
+    {"Havaitun paikan latitudin minuutit", 90, true},
+    {"", 0, false},
+    {"Havaitun paikan longitudin asteet", 180, false},
+    {"Havaitun paikan longitudin minuutit", 180, true},
+    {"", 0, false},
+}};
+
+bool Pallonpuolisko(std::size_t kentta) {
+  return kentta == 3 || kentta == 6;
+}
+
+// The coordinate's degrees at the limit with minutes over 0.
+void RajallaMinuutteja(const std::vector<std::string>& t, std::size_t asteet) {
+  const int raja = kRajat[asteet].asteRaja;
+  if (!HavaintokenttaAnnettu(t, asteet) || !HavaintokenttaAnnettu(t, asteet + 1)) return;
+  if (nav::TekstiLuku(t[asteet]) == raja && nav::TekstiLuku(t[asteet + 1]) > 0) {
+    throw nav::Exception(
+        std::string(raja == 90 ? "Havaitun paikan latitudi" : "Havaitun paikan longitudi") +
+        ": enintään " + std::to_string(raja) + "°00,0'");
+  }
+}
+
+}  // namespace
+
+bool HavainnonRivi(std::string_view s) {
   if (s.empty() || s.size() > 9 || (s.size() > 1 && s[0] == '0')) return false;
   for (const char c : s)
     if (c < '0' || c > '9') return false;
   return true;
 }
 
-}  // namespace
+bool HavaintokenttaAnnettu(const std::vector<std::string>& tekstit, std::size_t kentta) {
+  const std::string& s = tekstit.at(kentta);
+  if (Pallonpuolisko(kentta)) return !s.empty();
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
-bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit) {
-  if (tekstit.size() != kHavaintotekstit || !RivinNumero(tekstit[0])) return false;
-  for (std::size_t k = 0; k < kHavaintokentat.size(); ++k)
-    if (!KenttaHyvaksyy(kHavaintokentat[k], tekstit[k + 1])) return false;
+bool HavaintoValmis(const std::vector<std::string>& tekstit) {
+  if (tekstit.size() != kHavaintotekstit) return false;
+  for (std::size_t k = 1; k < kHavaintotekstit; ++k)
+    if (!HavaintokenttaAnnettu(tekstit, k)) return false;
   return true;
 }
 
-std::string AsteetRajattu(std::string_view asteet, int raja) {
-  if (nav::TekstiLuku(asteet) > raja) return std::to_string(raja);
-  return std::string(asteet);
+void TarkistaHavaintokentta(const std::vector<std::string>& tekstit, std::size_t kentta) {
+  if (Pallonpuolisko(kentta) || !HavaintokenttaAnnettu(tekstit, kentta)) return;
+  const Rajat& r = kRajat.at(kentta);
+  const nav::Extended x = nav::TekstiLuku(tekstit[kentta]);
+  if (r.minuutit) {
+    if (x < 0 || x > 59.9L) throw nav::Exception(std::string(r.nimi) + ": 0–59,9");
+    RajallaMinuutteja(tekstit, kentta - 1);
+  } else {
+    if (x < 0 || x > r.asteRaja) {
+      throw nav::Exception(std::string(r.nimi) + ": 0–" + std::to_string(r.asteRaja));
+    }
+    RajallaMinuutteja(tekstit, kentta);
+  }
 }
 
-std::string MinuutitRajattu(std::string_view minuutit, std::string_view asteet, int asteRaja) {
-  std::string tulos(minuutit);
-  if (nav::TekstiLuku(minuutit) > 59.9L) tulos = "59,9";
-  if (nav::TekstiLuku(asteet) == asteRaja) tulos = "00,0";
-  return tulos;
+void TarkistaHavainto(const std::vector<std::string>& tekstit) {
+  for (std::size_t k = 1; k < kHavaintotekstit; ++k) TarkistaHavaintokentta(tekstit, k);
+}
+
+bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit) {
+  if (tekstit.size() != kHavaintotekstit || !HavainnonRivi(tekstit[0])) return false;
+  for (std::size_t k = 0; k < kHavaintokentat.size(); ++k)
+    if (!KenttaHyvaksyy(kHavaintokentat[k], tekstit[k + 1])) return false;
+  return true;
 }
 
 Havainto HavaintoPaikka(const std::vector<std::string>& t) {
@@ -45,6 +100,24 @@ Havainto HavaintoPaikka(const std::vector<std::string>& t) {
   if (t.at(3) == "S") h.Lati = nav::Store(0 - nav::Extended{h.Lati});
   if (t.at(6) == "W") h.Longi = nav::Store(0 - nav::Extended{h.Longi});
   return h;
+}
+
+std::vector<std::string> HavainnonTekstit(const Havainto& h) {
+  // Whole degrees and tenths of a minute, a minute that rounds to 60 carried over.
+  auto osat = [](float arvo, int asteLeveys) {
+    const long double a = std::fabs(static_cast<long double>(arvo));
+    long kymmenykset = std::lround(a * 600);
+    const long asteet = kymmenykset / 600;
+    kymmenykset %= 600;
+    char aste[8], minuutit[8];
+    std::snprintf(aste, sizeof aste, "%0*ld", asteLeveys, asteet);
+    std::snprintf(minuutit, sizeof minuutit, "%02ld,%ld", kymmenykset / 10, kymmenykset % 10);
+    return std::pair<std::string, std::string>(aste, minuutit);
+  };
+  const auto [latias, latimin] = osat(h.Lati, 2);
+  const auto [lonas, lonmin] = osat(h.Longi, 3);
+  return {std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N", lonas, lonmin,
+          h.Longi < 0 ? "W" : "E"};
 }
 
 VirtaTekstit VirranTekstit(const Virtalaskelma& v) {

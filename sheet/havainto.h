@@ -20,16 +20,26 @@ namespace sheet {
 // "E"/"W" or nothing.
 inline constexpr std::size_t kHavaintotekstit = 7;
 
+// Whether the text is a row's number in that shape.
+bool HavainnonRivi(std::string_view teksti);
 // Whether the texts have that shape (they still may not read as numbers, as a typed
 // departure may not).
 bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit);
 
-// The departure's exit checks on a fix field's text. Degrees over the limit (90, 180) give
-// the limit's text; minutes over 59.9 give "59,9", and "00,0" when the degrees read the
-// limit. A text within the limits comes back as it is. Throw EConvertError for a text that
-// does not read as a number, as the departure's checks do.
-std::string AsteetRajattu(std::string_view asteet, int raja);
-std::string MinuutitRajattu(std::string_view minuutit, std::string_view asteet, int asteRaja);
+// The form's rules, as the fix window applies them before anything is kept. `tekstit` are
+// the texts of a fix as above (the row's number first). A field has been typed when it
+// holds a digit (a hemisphere: when one is picked); the form is complete when every field
+// has been. A field left blank (letters typed into it leave it so) is never read as 0.
+bool HavaintokenttaAnnettu(const std::vector<std::string>& tekstit, std::size_t kentta);
+bool HavaintoValmis(const std::vector<std::string>& tekstit);
+// Checks the typed field `kentta` (1..6) against its range: latitude degrees 0–90,
+// longitude degrees 0–180, minutes 0–59,9, and no minutes over 0 at 90° or 180° (checked
+// at the minutes, and at the degrees once the minutes are typed). Throws nav::Exception
+// naming the field and its range ("Havaitun paikan latitudin asteet: 0–90"), EConvertError
+// for a text that does not read; nothing for a field not typed yet. Never changes a text.
+void TarkistaHavaintokentta(const std::vector<std::string>& tekstit, std::size_t kentta);
+// Every field of a complete form, in order; the first failure is thrown.
+void TarkistaHavainto(const std::vector<std::string>& tekstit);
 
 // A fix as the sheet keeps it.
 struct Havainto {
@@ -42,6 +52,10 @@ struct Havainto {
 // minutes / 60 stored, negated for "S" or "W". Throws EConvertError for a text that does
 // not read.
 Havainto HavaintoPaikka(const std::vector<std::string>& tekstit);
+// The texts that give the fix back, as the fix window shows a kept fix: the row's number,
+// then whole degrees and minutes to a tenth in the fields' shapes, with the hemispheres.
+// HavaintoPaikka of them gives the fix again.
+std::vector<std::string> HavainnonTekstit(const Havainto& h);
 
 // What a fix reveals, as the fix window shows it.
 struct Virtalaskelma {

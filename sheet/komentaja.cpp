@@ -80,6 +80,10 @@ void Komentaja::AjaHavainto(const std::vector<std::string>& tekstit) {
   Kerroksena([this, &tekstit] { nauhuri_.AjaHavainto(tekstit); });
 }
 
+void Komentaja::AjaHavainnonPoisto(const std::string& rivi) {
+  Kerroksena([this, &rivi] { nauhuri_.AjaHavainnonPoisto(rivi); });
+}
+
 void Komentaja::AjaEtappi(const std::vector<std::pair<Field, std::string>>& tekstit) {
   Kerroksena([this, &tekstit] {
     for (const auto& [kentta, teksti] : tekstit) {

@@ -66,6 +66,9 @@ class Komentaja {
   void Aja(Toiminto t);
   // Keeps a fix (Laskenta::KirjaaHavainto), recorded with its texts, likewise.
   void AjaHavainto(const std::vector<std::string>& tekstit);
+  // Takes a row's fix away (Laskenta::PoistaHavainto), recorded with the row's number,
+  // likewise.
+  void AjaHavainnonPoisto(const std::string& rivi);
   // A leg entered as the window takes it: the leg's fields, from the time to the current's
   // rate, left in tab order (each exit check runs), each first given its text when `tekstit`
   // has one; then the accept-leg button is reached and pressed. One notice for it all; the

@@ -147,6 +147,7 @@ const std::vector<Kuvaus>& Kuvaukset() {
        "Lopeta",
        Command::Lopetanappi},
       {Toiminto::HavaittuPaikka, "HavaittuPaikka", nullptr, {}, "havaittu paikka", {}},
+      {Toiminto::PoistaHavainto, "PoistaHavainto", nullptr, {}, "havainnon poisto", {}},
   };
   return k;
 }
@@ -206,6 +207,20 @@ void Suorita(Laskenta& laskenta, Toiminto t) {
   if (const auto komento = KuvausOf(t).komento) (laskenta.*komento)();
 }
 
+bool OmatTekstit(Toiminto t) {
+  return t == Toiminto::HavaittuPaikka || t == Toiminto::PoistaHavainto;
+}
+
+bool OmatTekstitKelpaavat(Toiminto t, const std::vector<std::string>& tekstit) {
+  if (t == Toiminto::HavaittuPaikka) return HavaintoHyvaksyy(tekstit);
+  return t == Toiminto::PoistaHavainto && tekstit.size() == 1 && HavainnonRivi(tekstit[0]);
+}
+
+void SuoritaOmin(Laskenta& laskenta, Toiminto t, const std::vector<std::string>& tekstit) {
+  if (t == Toiminto::HavaittuPaikka) laskenta.KirjaaHavainto(tekstit);
+  if (t == Toiminto::PoistaHavainto) laskenta.PoistaHavainto(tekstit.at(0));
+}
+
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)()) {
   for (const Kuvaus& k : Kuvaukset())
     if (k.komento && k.komento == komento) return k.toiminto;
@@ -213,7 +228,7 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)()) {
 }
 
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma) {
-  if (t == Toiminto::HavaittuPaikka) {
+  if (OmatTekstit(t)) {
     if (EtappiLaskettu(nakyma)) return std::nullopt;
     return "komento ”Havaittu paikka” on käytössä vasta, kun paikat on laskettu";
   }
@@ -332,12 +347,20 @@ void Nauhuri::Aja(Toiminto t) {
 }
 
 void Nauhuri::AjaHavainto(const std::vector<std::string>& tekstit) {
-  VaadiKaytettavissa(Toiminto::HavaittuPaikka);
+  AjaOmin(Toiminto::HavaittuPaikka, tekstit);
+}
+
+void Nauhuri::AjaHavainnonPoisto(const std::string& rivi) {
+  AjaOmin(Toiminto::PoistaHavainto, {rivi});
+}
+
+void Nauhuri::AjaOmin(Toiminto t, const std::vector<std::string>& tekstit) {
+  VaadiKaytettavissa(t);
   Kerros kerros(*this);
-  tapahtumat_.push_back(Tapahtuma{Toiminto::HavaittuPaikka, nav::DecimalSeparator(), tekstit, {}});
+  tapahtumat_.push_back(Tapahtuma{t, nav::DecimalSeparator(), tekstit, {}});
   const std::size_t paikka = tapahtumat_.size() - 1;
   try {
-    laskenta_.KirjaaHavainto(tekstit);
+    SuoritaOmin(laskenta_, t, tekstit);
   } catch (const std::exception& virhe) {
     tapahtumat_[paikka].virhe = Epaonnistuminen{VirheenLaji(virhe), virhe.what()};
     throw;
@@ -443,10 +466,12 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
     const Tapahtuma& e = tallenne.tapahtumat[i];
     const std::string nimi = ToiminnonNimi(e.toiminto);
     const std::string komento = "komento " + Lainaa(ToiminnonSelite(e.toiminto));
-    const bool havainto = e.toiminto == Toiminto::HavaittuPaikka;
+    const bool havainto = OmatTekstit(e.toiminto);
     const std::vector<Field> kentat = LuettavatKentat(e.toiminto);
-    if (havainto && !HavaintoHyvaksyy(e.tekstit)) {
-      throw TallenneVirhe(rivi(i), "havainnon tekstit eivät ole havaitun paikan muotoa");
+    if (havainto && !OmatTekstitKelpaavat(e.toiminto, e.tekstit)) {
+      throw TallenneVirhe(rivi(i), e.toiminto == Toiminto::HavaittuPaikka
+                                       ? "havainnon tekstit eivät ole havaitun paikan muotoa"
+                                       : "havainnon poiston teksti ei ole rivin numero");
     }
     if (!havainto && kentat.size() != e.tekstit.size()) {
       throw TallenneVirhe(rivi(i), std::string("komennolle ") + nimi + " kuuluu " +
@@ -472,7 +497,7 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
     std::optional<Epaonnistuminen> virhe;
     try {
       if (havainto) {
-        kopio.laskenta.KirjaaHavainto(e.tekstit);
+        SuoritaOmin(kopio.laskenta, e.toiminto, e.tekstit);
       } else {
         Suorita(kopio.laskenta, e.toiminto);
       }

@@ -46,8 +46,11 @@ enum class Toiminto {
   // main window: its texts are the fix's own (havainto.h), and it runs only through
   // Nauhuri::AjaHavainto and Toista.
   HavaittuPaikka,
+  // A row's fix taken away from the fix window (Laskenta::PoistaHavainto); its one text is
+  // the row's number. Runs only through Nauhuri::AjaHavainnonPoisto and Toista.
+  PoistaHavainto,
 };
-// The commands that read their texts from the main window's fields (all but HavaittuPaikka).
+// The commands that read their texts from the main window's fields (all but the fix's).
 inline constexpr int kToiminnot = static_cast<int>(Toiminto::LopetanappiClick) + 1;
 
 // The command's name, as the window's handler is named ("OklahtoClick").
@@ -58,8 +61,14 @@ const char* ToiminnonSelite(Toiminto t);
 std::optional<Toiminto> ToimintoNimelta(std::string_view nimi);
 // The fields whose texts the command reads, in the order the record keeps them.
 std::vector<Field> LuettavatKentat(Toiminto t);
-// Runs the command on the sheet (not HavaittuPaikka, whose texts are its own).
+// Runs the command on the sheet (not the fix's commands, whose texts are their own).
 void Suorita(Laskenta& laskenta, Toiminto t);
+// The fix's commands (HavaittuPaikka, PoistaHavainto) carry texts of their own.
+bool OmatTekstit(Toiminto t);
+// Whether a fix command's texts have its shape (HavaintoHyvaksyy; a row's number).
+bool OmatTekstitKelpaavat(Toiminto t, const std::vector<std::string>& tekstit);
+// Runs a fix command on the sheet with its own texts.
+void SuoritaOmin(Laskenta& laskenta, Toiminto t, const std::vector<std::string>& tekstit);
 // The command that the member function is, if it is one of the recorded ones.
 std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
 
@@ -68,9 +77,9 @@ std::optional<Toiminto> ToimintoKomennolle(void (Laskenta::*komento)());
 // switched-off button takes neither the focus nor a click. The exit check of a field runs
 // whenever the field can hold the focus, which every field of the window always can (none
 // is ever switched off); the accept-departure button and the change of the first field's
-// text are always there. A fix (HavaittuPaikka) is given while the table has a calculated leg
-// row, as its menu command is on only then. When it is not, the reason in a navigator's
-// words.
+// text are always there. A fix (HavaittuPaikka) is given, or removed, while the table has a
+// calculated leg row, as its menu command is on only then. When it is not, the reason in a
+// navigator's words.
 std::optional<std::string> EiKaytettavissa(Toiminto t, const View& nakyma);
 
 // The fields' names, descriptions and masks: taulukko.h.
@@ -163,6 +172,9 @@ class Nauhuri {
   void Aja(void (Laskenta::*komento)());
   // Keeps a fix (Laskenta::KirjaaHavainto), recorded with its texts, likewise.
   void AjaHavainto(const std::vector<std::string>& tekstit);
+  // Takes a row's fix away (Laskenta::PoistaHavainto), recorded with the row's number,
+  // likewise.
+  void AjaHavainnonPoisto(const std::string& rivi);
 
   // The record as it stands, with the results and the texts the fields hold now.
   Tallenne Tallenna() const;
@@ -183,6 +195,8 @@ class Nauhuri {
  private:
   // Throws KomentoEiKaytettavissa when the window could not run `t` now.
   void VaadiKaytettavissa(Toiminto t) const;
+  // Runs and records a fix command with its own texts.
+  void AjaOmin(Toiminto t, const std::vector<std::string>& tekstit);
   // Held while a command runs: the listener hears of the outermost one once it has ended,
   // however it ends.
   class Kerros {

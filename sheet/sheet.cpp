@@ -379,6 +379,13 @@ void Laskenta::KirjaaHavainto(const std::vector<std::string>& tekstit) {
   }
 }
 
+void Laskenta::PoistaHavainto(const std::string& rivi) {
+  const auto h = std::find_if(havainnot_.begin(), havainnot_.end(),
+                              [&](const Havainto& a) { return std::to_string(a.Rivi) == rivi; });
+  if (h == havainnot_.end()) throw nav::Exception("Rivillä " + rivi + " ei ole havaintoa.");
+  havainnot_.erase(h);
+}
+
 Virtalaskelma Laskenta::LaskeVirta(int rivi, float lati, float longi) const {
   VaadiLaskettuRivi(rivi);
   Virtalaskelma v;

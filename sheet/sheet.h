@@ -72,6 +72,10 @@ class Laskenta {
   // not read, and nav::Exception "Rivillä n ei ole laskettua paikkaa." for a row that is
   // not a calculated leg row. Undo takes a row's fix away with the row.
   void KirjaaHavainto(const std::vector<std::string>& tekstit);
+  // Takes the fix of a row away, the row given as a recorded removal gives it (decimal, no
+  // leading zeros); nothing else changes. Throws nav::Exception "Rivillä n ei ole
+  // havaintoa." when the row has none.
+  void PoistaHavainto(const std::string& rivi);
   // The fixes kept, by row.
   const std::vector<Havainto>& Havainnot() const { return havainnot_; }
   // The calculated leg rows a fix can be given for (the number column shows the number).

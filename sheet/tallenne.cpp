@@ -397,6 +397,16 @@ void Lukija::Komento(const Rivi& r) {
     if (!HavaintoHyvaksyy(r.tekstit)) {
       Virhe(n_, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
     }
+  } else if (*toiminto == Toiminto::PoistaHavainto) {
+    if (versio_ < 2) {
+      Virhe(n_,
+            "tuntematon komento \"PoistaHavainto\" (havainnon poisto kuuluu vasta "
+            "tiedostomuodon versioon 2)");
+    }
+    OdotaTekstit(r, 1, n_);
+    if (!OmatTekstitKelpaavat(*toiminto, r.tekstit)) {
+      Virhe(n_, "havainnon poiston rivin numero ei kelpaa");
+    }
   } else {
     const std::vector<Field> luettavat = LuettavatKentat(*toiminto);
     OdotaTekstit(r, luettavat.size(), n_);

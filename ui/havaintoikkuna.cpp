@@ -74,15 +74,15 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
 
   otsikko(QStringLiteral("Latitudi"), 1, 0, 3);
   otsikko(QStringLiteral("Longitudi"), 1, 3, 3);
-  latias_ = maski("Havlatias", sheet::KentanMaski(sheet::Field::Lahtolatias), "00",
+  latias_ = maski("Havlatias", sheet::KentanMaski(sheet::Field::Lahtolatias), "",
                   "Havaitun paikan latitudi, asteet");
-  latimin_ = maski("Havlatimin", sheet::KentanMaski(sheet::Field::Lahtolatimin), "00,0",
+  latimin_ = maski("Havlatimin", sheet::KentanMaski(sheet::Field::Lahtolatimin), "",
                    "Havaitun paikan latitudi, minuutit");
   latiBox_ = lista("HavLatiBox", {QStringLiteral("N"), QStringLiteral("S")},
                    "Havaitun paikan latitudi, pohjoinen tai eteläinen");
-  lonas_ = maski("Havlonas", sheet::KentanMaski(sheet::Field::Lahtolonas), "000",
+  lonas_ = maski("Havlonas", sheet::KentanMaski(sheet::Field::Lahtolonas), "",
                  "Havaitun paikan longitudi, asteet");
-  lonmin_ = maski("Havlonmin", sheet::KentanMaski(sheet::Field::Lahtolonmin), "00,0",
+  lonmin_ = maski("Havlonmin", sheet::KentanMaski(sheet::Field::Lahtolonmin), "",
                   "Havaitun paikan longitudi, minuutit");
   longiBox_ = lista("HavLongiBox", {QStringLiteral("E"), QStringLiteral("W")},
                     "Havaitun paikan longitudi, itäinen tai läntinen");
@@ -118,37 +118,34 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
                   "Liitä havaittu paikka valitun rivin loppuun");
   kayta_ = nappi("Kaytavirtaa", QStringLiteral("Käytä &virtaa"),
                  "Kirjaa havainto ja vie virran suunta ja nopeus seuraavan etapin kenttiin");
+  poista_ = nappi("Poistahavainto", QStringLiteral("&Poista havainto"),
+                  "Poista valitun rivin havaittu paikka");
   auto* sulje = nappi("Suljehavainto", QStringLiteral("&Sulje"), "Sulje muuttamatta mitään");
   sulje->setAccessibleName(QStringLiteral("Sulje havaittu paikka"));
 
-  // The departure's checks, run as each field is left for another control of this window.
+  // Each field's range checked as it is left for another control of this window; the text
+  // is never changed (sheet/havainto.h).
   struct Tarkistus {
     MaskEdit* kentta;
     const char* nimi;
-    std::function<void()> f;
+    std::size_t k;  // the field's place in the texts
   };
-  const QList<Tarkistus> tarkistukset = {
-      {latias_, "HavlatiasExit",
-       [this] { latias_->setMaskText(Q(sheet::AsteetRajattu(S(latias_->maskText()), 90))); }},
-      {latimin_, "HavlatiminExit",
-       [this] {
-         latimin_->setMaskText(
-             Q(sheet::MinuutitRajattu(S(latimin_->maskText()), S(latias_->maskText()), 90)));
-       }},
-      {lonas_, "HavlonasExit",
-       [this] { lonas_->setMaskText(Q(sheet::AsteetRajattu(S(lonas_->maskText()), 180))); }},
-      {lonmin_, "HavlonminExit",
-       [this] {
-         lonmin_->setMaskText(
-             Q(sheet::MinuutitRajattu(S(lonmin_->maskText()), S(lonas_->maskText()), 180)));
-       }},
-  };
+  const QList<Tarkistus> tarkistukset = {{latias_, "HavlatiasExit", 1},
+                                         {latimin_, "HavlatiminExit", 2},
+                                         {lonas_, "HavlonasExit", 4},
+                                         {lonmin_, "HavlonminExit", 5}};
   for (const Tarkistus& t : tarkistukset) {
     connect(t.kentta, &MaskEdit::focusLeft, this, [this, t](Qt::FocusReason syy) {
-      // Not when the window itself loses the focus (to the error box, another window).
-      if (syy == Qt::ActiveWindowFocusReason || syy == Qt::PopupFocusReason) return;
+      // Not when the window itself loses the focus (to the error box, another window), nor
+      // when a refused field takes it back.
+      if (syy == Qt::ActiveWindowFocusReason || syy == Qt::PopupFocusReason ||
+          syy == Qt::OtherFocusReason)
+        return;
       if (!isVisible()) return;
-      aja(QString::fromLatin1(t.nimi), t.f);
+      const bool kay = aja(QString::fromLatin1(t.nimi),
+                           [this, t] { sheet::TarkistaHavaintokentta(tekstit(), t.k); });
+      // Refused: the field keeps the focus with what was typed.
+      if (!kay) t.kentta->setFocus(Qt::OtherFocusReason);
     });
     connect(t.kentta, &MaskEdit::maskTextChanged, this, &Havaintoikkuna::paivita);
   }
@@ -156,13 +153,17 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
     connect(c, &QComboBox::currentIndexChanged, this, &Havaintoikkuna::paivita);
   connect(kirjaa_, &QPushButton::clicked, this, [this] { toteuta(false); });
   connect(kayta_, &QPushButton::clicked, this, [this] { toteuta(true); });
+  connect(poista_, &QPushButton::clicked, this, &Havaintoikkuna::poista);
   connect(sulje, &QPushButton::clicked, this, &QDialog::reject);
+  connect(rivi_, &QComboBox::currentIndexChanged, this, &Havaintoikkuna::naytaHavainto);
 
   setTabOrder(rivi_, latias_);
   for (int i = 0; i + 1 < kentat.size(); ++i) setTabOrder(kentat[i], kentat[i + 1]);
   setTabOrder(longiBox_, kirjaa_);
   setTabOrder(kirjaa_, kayta_);
-  setTabOrder(kayta_, sulje);
+  setTabOrder(kayta_, poista_);
+  setTabOrder(poista_, sulje);
+  naytaHavainto();
   paivita();
   latias_->setFocus(Qt::TabFocusReason);
 }
@@ -179,13 +180,50 @@ bool Havaintoikkuna::aja(const QString& nimi, const std::function<void()>& f) {
   return true;
 }
 
+const sheet::Havainto* Havaintoikkuna::rivinHavainto() const {
+  if (rivi_->currentIndex() < 0) return nullptr;
+  const int rivi = rivi_->currentText().toInt();
+  for (const sheet::Havainto& h : laskenta_.Havainnot())
+    if (h.Rivi == rivi) return &h;
+  return nullptr;
+}
+
+void Havaintoikkuna::naytaHavainto() {
+  const sheet::Havainto* h = rivinHavainto();
+  if (!h) return;
+  const std::vector<std::string> t = sheet::HavainnonTekstit(*h);
+  latias_->setMaskText(Q(t[1]));
+  latimin_->setMaskText(Q(t[2]));
+  latiBox_->setCurrentIndex(latiBox_->findText(Q(t[3])));
+  lonas_->setMaskText(Q(t[4]));
+  lonmin_->setMaskText(Q(t[5]));
+  longiBox_->setCurrentIndex(longiBox_->findText(Q(t[6])));
+}
+
+bool Havaintoikkuna::korvataanko() {
+  return KysyKyllaEi(this, windowTitle(),
+                     QStringLiteral("Rivillä %1 on jo havaittu paikka. Korvataanko se uudella?")
+                         .arg(rivi_->currentText()),
+                     QStringLiteral("Korvauskysymys"), false);
+}
+
 void Havaintoikkuna::toteuta(bool kayta) {
   kaytaVirtaa_ = kayta;
-  if (!toteutus_) return;
+  if (!toteutus_ || !sheet::HavaintoValmis(tekstit())) return;
+  if (rivinHavainto() && !korvataanko()) return;
   const bool onnistui =
       aja(kayta ? QStringLiteral("KaytavirtaaClick") : QStringLiteral("KirjaahavaintoClick"),
-          [this, kayta] { toteutus_(*this, kayta); });
+          [this, kayta] {
+            sheet::TarkistaHavainto(tekstit());
+            toteutus_(*this, kayta);
+          });
   if (onnistui) accept();
+}
+
+void Havaintoikkuna::poista() {
+  if (!poisto_ || !rivinHavainto()) return;
+  const std::string rivi = S(rivi_->currentText());
+  if (aja(QStringLiteral("PoistahavaintoClick"), [this, &rivi] { poisto_(rivi); })) accept();
 }
 
 void Havaintoikkuna::paivita() {
@@ -193,14 +231,22 @@ void Havaintoikkuna::paivita() {
   virno_.clear();
   kirjaa_->setEnabled(false);
   kayta_->setEnabled(false);
+  poista_->setEnabled(rivinHavainto() != nullptr);
   for (QLabel* l : {arvio_, ero_, aika_, virta_}) l->clear();
   if (rivi_->currentIndex() < 0) {
     arvio_->setText(QStringLiteral("Etappitaulukossa ei ole laskettua riviä."));
     return;
   }
+  // Figures only for a whole position: nothing untyped is read as 0.
+  if (!sheet::HavaintoValmis(tekstit())) {
+    arvio_->setText(
+        QStringLiteral("Anna havaittu paikka: asteet, minuutit ja pallonpuolisko kumpaankin."));
+    return;
+  }
   const int rivi = rivi_->currentText().toInt();
   sheet::Virtalaskelma lk;
   try {
+    sheet::TarkistaHavainto(tekstit());
     const sheet::Havainto h = sheet::HavaintoPaikka(tekstit());
     lk = laskenta_.LaskeVirta(rivi, h.Lati, h.Longi);
   } catch (const std::exception& e) {
@@ -283,5 +329,6 @@ void Havaintokomento::Havaittupaikka1Click() {
     virno->setMaskText(Q(h.virnoteksti()));
     komentaja_.Aja(sheet::Toiminto::VirnoruutuExit);
   });
+  d.setPoisto([this](const std::string& rivi) { komentaja_.AjaHavainnonPoisto(rivi); });
   d.exec();
 }

@@ -1,10 +1,13 @@
 // The fix: the "Ohjelma" menu's "Havaittu paikka…" command and its window. The navigator
 // types an observed position as the departure is typed, picks the calculated leg row it
-// belongs to, and reads at once the estimated position, the distance and direction to the
-// fix, the time run since the departure or the previous fix, and the current that explains
-// the difference. "Kirjaa havainto" keeps the fix with its row; "Käytä virtaa" keeps it and
-// puts the current's set and rate into the main window's current fields as if typed there
-// (their exit checks run). Closing the window changes nothing.
+// belongs to, and, once every field is typed and both hemispheres picked, reads at once the
+// estimated position, the distance and direction to the fix, the time run since the departure or
+// the previous fix, and the current that explains the difference. "Kirjaa havainto" keeps the fix
+// with its row; "Käytä virtaa" keeps it and puts the current's set and rate into the main window's
+// current fields as if typed there (their exit checks run). A field out of its range is refused
+// with the error box naming it and keeps the focus with what was typed (sheet/havainto.h). A row
+// that has a fix shows it; keeping another one for it asks first, and "Poista havainto" takes it
+// away. Closing the window changes nothing.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +25,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 namespace sheet {
+struct Havainto;
 class Komentaja;
 class Laskenta;
 struct Kaytettavyys;
@@ -50,22 +54,34 @@ class Havaintoikkuna : public QDialog {
   // command; the window closes when it does not fail.
   using Toteutus = std::function<void(const Havaintoikkuna& ikkuna, bool kayta)>;
   void setToteutus(Toteutus t) { toteutus_ = std::move(t); }
+  // Takes the fix of the row (its number) away. Set by the command; the window closes when
+  // it does not fail.
+  using Poisto = std::function<void(const std::string& rivi)>;
+  void setPoisto(Poisto p) { poisto_ = std::move(p); }
 
  private:
   void paivita();
   bool aja(const QString& nimi, const std::function<void()>& f);
   void toteuta(bool kayta);
+  void poista();
+  // The kept fix of the row picked, if it has one.
+  const sheet::Havainto* rivinHavainto() const;
+  // Shows the kept fix of the row picked in the fields, if it has one.
+  void naytaHavainto();
+  // Asks whether the row's fix is replaced; true for "Kyllä".
+  bool korvataanko();
 
   const sheet::Laskenta& laskenta_;
   QComboBox* rivi_ = nullptr;
   MaskEdit *latias_ = nullptr, *latimin_ = nullptr, *lonas_ = nullptr, *lonmin_ = nullptr;
   QComboBox *latiBox_ = nullptr, *longiBox_ = nullptr;
   QLabel *arvio_ = nullptr, *ero_ = nullptr, *aika_ = nullptr, *virta_ = nullptr;
-  QPushButton *kirjaa_ = nullptr, *kayta_ = nullptr;
+  QPushButton *kirjaa_ = nullptr, *kayta_ = nullptr, *poista_ = nullptr;
   bool kaytaVirtaa_ = false;
   std::string virsu_, virno_;
   Ajo ajo_;
   Toteutus toteutus_;
+  Poisto poisto_;
 };
 
 // The menu command: enabled while the table has a calculated leg row; opens the window

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -18,6 +16,7 @@
 #include "ui/dispatcher.h"
 #include "ui/edellisetikkuna.h"
 #include "ui/paalomake.h"
+#include "ui/sovellus.h"
 #include "ui/tiedostokomennot.h"
 
 namespace {
@@ -191,19 +190,11 @@ void Paivakirjanpito::etsi() {
   teksti += QStringLiteral(
       "\n\nJos et palauta sitä, se säilyy edellisenä laskentana (Ohjelma > Avaa edellinen "
       "laskenta…).");
-  QMessageBox kysymys(QMessageBox::Question, ikkuna_.ohjain().caption(), teksti,
-                      QMessageBox::NoButton, &ikkuna_);
-  kysymys.setObjectName(QStringLiteral("Palautuskysymys"));
-  QPushButton* kylla = kysymys.addButton(QStringLiteral("&Kyllä"), QMessageBox::YesRole);
-  QPushButton* ei = kysymys.addButton(QStringLiteral("&Ei"), QMessageBox::NoRole);
-  kylla->setObjectName(QStringLiteral("Kylla"));
-  ei->setObjectName(QStringLiteral("Ei"));
-  kysymys.setDefaultButton(kylla);
-  kysymys.setEscapeButton(ei);
-  kysymys.exec();
+  const bool palautetaan = KysyKyllaEi(&ikkuna_, ikkuna_.ohjain().caption(), teksti,
+                                       QStringLiteral("Palautuskysymys"), true);
 
   journal::Keskeytynyt& k = *l.tarjottava;
-  if (kysymys.clickedButton() == kylla) {
+  if (palautetaan) {
     const bool onnistui = ikkuna_.ohjain().run(
         Dispatcher::Handler{QStringLiteral("Palautalaskenta"), [this, &k, &p] {
                               try {

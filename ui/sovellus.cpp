@@ -8,7 +8,9 @@
 #include <QIconEngine>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyleOptionComplex>
 #include <QTranslator>
 
@@ -176,4 +178,18 @@ QRect KapeaLista::subControlRect(ComplexControl cc, const QStyleOptionComplex* o
     default:
       return QProxyStyle::subControlRect(cc, option, sc, widget);
   }
+}
+
+bool KysyKyllaEi(QWidget* parent, const QString& otsikko, const QString& teksti,
+                 const QString& nimi, bool kyllaOletus) {
+  QMessageBox kysymys(QMessageBox::Question, otsikko, teksti, QMessageBox::NoButton, parent);
+  kysymys.setObjectName(nimi);
+  QPushButton* kylla = kysymys.addButton(QStringLiteral("&Kyllä"), QMessageBox::YesRole);
+  QPushButton* ei = kysymys.addButton(QStringLiteral("&Ei"), QMessageBox::NoRole);
+  kylla->setObjectName(QStringLiteral("Kylla"));
+  ei->setObjectName(QStringLiteral("Ei"));
+  kysymys.setDefaultButton(kyllaOletus ? kylla : ei);
+  kysymys.setEscapeButton(ei);
+  kysymys.exec();
+  return kysymys.clickedButton() == kylla;
 }

@@ -6,6 +6,8 @@
 #include <QProxyStyle>
 #include <QString>
 
+class QWidget;
+
 class QCoreApplication;
 
 // The application's title, from the executable's path: the file name without its folder
@@ -17,6 +19,12 @@ QString SovelluksenOtsikko(const QString& executablePath);
 // message is not empty and its last character comes after "." in character-code order;
 // otherwise the message is shown as it is.
 QString VirheruudunTeksti(const QString& message);
+
+// Asks a Finnish Yes/No question through the toolkit's message box, named `nimi`, its
+// buttons "Kylla" and "Ei"; Escape answers "Ei", and `kyllaOletus` makes "Kyllä" the
+// default (else "Ei"). True for "Kyllä".
+bool KysyKyllaEi(QWidget* parent, const QString& otsikko, const QString& teksti,
+                 const QString& nimi, bool kyllaOletus);
 
 // The decimal separator the numbers use, from the locale's decimal point: that character
 // when it is a single ASCII character, else ".".

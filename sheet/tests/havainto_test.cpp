@@ -27,24 +27,35 @@ std::string Failure(F&& f) {
 
 struct CheckCase {
   const char* name;
-  const char* degrees;
-  const char* minutes;
-  bool longitude;
+  Texts form;           // the fix's texts, the row's number first
+  std::size_t field;    // the field left (1..6)
+  const char* failure;  // the message, "" when the field passes
 };
 
 // clang-format off
 const CheckCase kChecks[] = {
-  {"latitude_within", "60", "30,5", false},
-  {"latitude_degrees_over_90", "95", "45,0", false},
-  {"latitude_90_clears_minutes", "90", "45,0", false},
-  {"latitude_minutes_over", "60", "75,0", false},
-  {"latitude_minutes_59_9_stay", "60", "59,9", false},
-  {"latitude_minutes_do_not_read", "60", "5 , ", false},
-  {"latitude_degrees_do_not_read", "  ", "10,0", false},
-  {"longitude_over_180", "181", "10,0", true},
-  {"longitude_180_clears_minutes", "180", "30,0", true},
-  {"longitude_minutes_over", "025", "60,0", true},
-  {"longitude_degrees_do_not_read", "1 ", "10,0", true},
+  {"latitude_within", {"1", "60", "30,5", "N", "025", "00,0", "E"}, 1, ""},
+  {"latitude_90_whole", {"1", "90", "00,0", "N", "025", "00,0", "E"}, 2, ""},
+  {"latitude_degrees_over_90", {"1", "91", "  , ", "", "   ", "  , ", ""}, 1,
+   "Havaitun paikan latitudin asteet: 0–90"},
+  {"latitude_minutes_75", {"1", "60", "75,0", "", "   ", "  , ", ""}, 2,
+   "Havaitun paikan latitudin minuutit: 0–59,9"},
+  {"latitude_90_with_minutes", {"1", "90", "00,1", "N", "   ", "  , ", ""}, 2,
+   "Havaitun paikan latitudi: enintään 90°00,0'"},
+  {"latitude_90_typed_after_minutes", {"1", "90", "30,0", "N", "   ", "  , ", ""}, 1,
+   "Havaitun paikan latitudi: enintään 90°00,0'"},
+  {"longitude_degrees_over_180", {"1", "60", "00,0", "N", "181", "  , ", ""}, 4,
+   "Havaitun paikan longitudin asteet: 0–180"},
+  {"longitude_180_whole", {"1", "60", "00,0", "N", "180", "00,0", "W"}, 5, ""},
+  {"longitude_180_with_minutes", {"1", "60", "00,0", "N", "180", "10,0", "W"}, 5,
+   "Havaitun paikan longitudi: enintään 180°00,0'"},
+  {"longitude_minutes_60", {"1", "60", "00,0", "N", "025", "60,0", "E"}, 5,
+   "Havaitun paikan longitudin minuutit: 0–59,9"},
+  {"minutes_59_9_pass", {"1", "60", "59,9", "N", "025", "59,9", "E"}, 5, ""},
+  // Not typed yet: nothing to say, and nothing read as 0.
+  {"untyped_minutes", {"1", "60", "  , ", "N", "025", "  , ", "E"}, 2, ""},
+  {"minutes_do_not_read", {"1", "60", "5 , ", "N", "025", "00,0", "E"}, 2,
+   "'5 , ' is not a valid floating point value"},
 };
 // clang-format on
 
@@ -52,40 +63,59 @@ void PrintTo(const CheckCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class FixFieldChecks : public SheetTest, public ::testing::WithParamInterface<CheckCase> {};
+class FixFieldChecks : public ::testing::TestWithParam<CheckCase> {};
 
-// The fix's fields are left as the departure's: the same corrections, the same messages.
-TEST_P(FixFieldChecks, AreTheDeparturesExitChecks) {
+// A field out of range is refused with its name and range; nothing is ever changed.
+TEST_P(FixFieldChecks, NameTheFieldAndItsRange) {
+  nav::SetDecimalSeparator(',');
   const CheckCase& c = GetParam();
-  const Field asteet = c.longitude ? Field::Lahtolonas : Field::Lahtolatias;
-  const Field minuutit = c.longitude ? Field::Lahtolonmin : Field::Lahtolatimin;
-  const int raja = c.longitude ? 180 : 90;
-
-  v.setText(asteet, c.degrees);
-  const std::string departureDegreesFailure =
-      Failure([&] { c.longitude ? s.LahtolonasExit() : s.LahtolatiasExit(); });
-  std::string fixDegrees;
-  const std::string fixDegreesFailure =
-      Failure([&] { fixDegrees = AsteetRajattu(c.degrees, raja); });
-  EXPECT_EQ(fixDegreesFailure, departureDegreesFailure);
-  if (fixDegreesFailure.empty()) {
-    EXPECT_EQ(fixDegrees, v.text(asteet));
-  }
-
-  v.setText(minuutit, c.minutes);
-  const std::string departureMinutesFailure =
-      Failure([&] { c.longitude ? s.LahtolonminExit() : s.LahtolatiminExit(); });
-  std::string fixMinutes;
-  const std::string fixMinutesFailure =
-      Failure([&] { fixMinutes = MinuutitRajattu(c.minutes, v.text(asteet), raja); });
-  EXPECT_EQ(fixMinutesFailure, departureMinutesFailure);
-  if (fixMinutesFailure.empty()) {
-    EXPECT_EQ(fixMinutes, v.text(minuutit));
+  const Texts before = c.form;
+  EXPECT_EQ(Failure([&] { TarkistaHavaintokentta(c.form, c.field); }), c.failure);
+  EXPECT_EQ(c.form, before);
+  if (HavaintoValmis(c.form)) {
+    EXPECT_EQ(Failure([&] { TarkistaHavainto(c.form); }), c.failure);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FixFieldChecks, ::testing::ValuesIn(kChecks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The form is complete only when every field is typed and both hemispheres picked.
+TEST(FixForm, IsCompleteOnlyWhenEveryFieldIsTyped) {
+  const struct {
+    Texts form;
+    bool complete;
+  } cases[] = {
+      {{"1", "60", "10,0", "N", "025", "00,0", "E"}, true},
+      {{"1", "00", "00,0", "S", "000", "00,0", "W"}, true},
+      {{"1", "  ", "  , ", "", "   ", "  , ", ""}, false},    // the window as it opens
+      {{"1", "60", "10,0", "", "025", "00,0", "E"}, false},   // no latitude hemisphere
+      {{"1", "60", "10,0", "N", "025", "00,0", ""}, false},   // no longitude hemisphere
+      {{"1", "60", "  , ", "N", "025", "00,0", "E"}, false},  // letters leave blanks
+      {{"1", "  ", "10,0", "N", "025", "00,0", "E"}, false},
+      {{"1", "60", "10,0", "N", "   ", "00,0", "E"}, false},
+      {{"1", "60", "10,0", "N", "025", "  , ", "E"}, false},
+      {{"1", "6 ", "10,0", "N", "025", "5 , ", "E"}, true},  // typed; read when checked
+  };
+  for (const auto& c : cases) EXPECT_EQ(HavaintoValmis(c.form), c.complete) << c.form[1];
+}
+
+// A kept fix shown again gives the same fix back, a minute rounding to 60 carried over.
+TEST(FixTexts, GiveTheKeptFixBack) {
+  nav::SetDecimalSeparator(',');
+  const Texts typed[] = {{"1", "60", "12,0", "N", "025", "04,0", "E"},
+                         {"3", "00", "00,0", "N", "000", "00,0", "E"},
+                         {"12", "89", "59,9", "S", "179", "59,9", "W"},
+                         {"2", "05", "00,1", "S", "007", "30,5", "E"},
+                         {"4", "90", "00,0", "N", "180", "00,0", "W"}};
+  for (const Texts& t : typed) {
+    Havainto h = HavaintoPaikka(t);
+    h.Rivi = std::stoi(t[0]);
+    EXPECT_EQ(HavainnonTekstit(h), t);
+  }
+  EXPECT_EQ(HavainnonTekstit(Havainto{1, 59.99999f, -0.5f}),
+            (Texts{"1", "60", "00,0", "N", "000", "30,0", "W"}));
+}
 
 TEST(FixPosition, IsFormedAsTheDepartureIs) {
   nav::SetDecimalSeparator(',');

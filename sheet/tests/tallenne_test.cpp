@@ -702,6 +702,42 @@ TEST(TallenneHavainnot, AFailedFixIsRecordedAndReplayedAsFailing) {
   EXPECT_EQ(Avattu(teksti), TilaOf(m.w.v, m.w.s));
 }
 
+// A removal is a line of its own: saved, replayed bit for bit, a failed one as failing,
+// and an undo after it as before; a removal line of another shape is refused at its line.
+TEST(TallenneHavainnot, RemovalsAreSavedReplayedAndRefusedWhenDamaged) {
+  MatkaHavainnoin m;
+  m.w.n.AjaHavainnonPoisto("2");
+  EXPECT_THROW(m.w.n.AjaHavainnonPoisto("2"), nav::Exception);  // none left on row 2
+  ASSERT_EQ(m.w.s.Havainnot().size(), 1u);
+  const std::string teksti = KirjoitaTallenne(m.w.n.Tallenna());
+  EXPECT_NE(teksti.find("\nPoistaHavainto \"2\"\nPoistaHavainto \"2\"\n"
+                        "virhe \"Exception\" \"Rivillä 2 ei ole havaintoa.\"\n"),
+            std::string::npos);
+  Nauhoitettu avattu;
+  AvaaLaskenta(teksti, avattu.s, avattu.v, avattu.n);
+  EXPECT_EQ(avattu.s.Havainnot(), m.w.s.Havainnot());
+  EXPECT_EQ(KirjoitaTallenne(avattu.n.Tallenna()), teksti);
+  avattu.Aja(Toiminto::PerunappiClick);
+  EXPECT_EQ(avattu.s.Havainnot(), m.w.s.Havainnot());  // row 2 had none left
+  avattu.Aja(Toiminto::PerunappiClick);
+  EXPECT_TRUE(avattu.s.Havainnot().empty());
+
+  const int poisto = RiviJolla(teksti, "PoistaHavainto ");
+  ASSERT_GT(poisto, 0);
+  const std::string riviN = "rivi " + std::to_string(poisto) + ": ";
+  for (const char* rikki : {"PoistaHavainto \"02\"", "PoistaHavainto \"x\""}) {
+    auto r = Rivit(teksti);
+    r[static_cast<std::size_t>(poisto - 1)] = rikki;
+    Nauhoitettu b;
+    try {
+      AvaaLaskenta(Yhdista(r), b.s, b.v, b.n);
+      ADD_FAILURE() << rikki;
+    } catch (const TallenneVirhe& e) {
+      EXPECT_EQ(std::string(e.what()), riviN + "havainnon poiston rivin numero ei kelpaa");
+    }
+  }
+}
+
 TEST(TallenneHavainnot, DamagedFixLinesAreRefusedNamingTheLine) {
   MatkaHavainnoin m;
   const std::string hyva = KirjoitaTallenne(m.w.n.Tallenna());

@@ -549,22 +549,22 @@ try:
     HAVLATI = "Havaitun paikan latitudi, pohjoinen tai eteläinen"
     tarkista_ikkuna(hav, [
         ("Etappitaulukon rivi", "combo box", *LISTA, "1"),
-        ("Havaitun paikan latitudi, asteet", "text", *MUOKATTAVA, "00"),
-        ("Havaitun paikan latitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        ("Havaitun paikan latitudi, asteet", "text", *MUOKATTAVA, "  "),
+        ("Havaitun paikan latitudi, minuutit", "text", *MUOKATTAVA, "  , "),
         (HAVLATI, "combo box", *LISTA, ""),
-        ("Havaitun paikan longitudi, asteet", "text", *MUOKATTAVA, "000"),
-        ("Havaitun paikan longitudi, minuutit", "text", *MUOKATTAVA, "00,0"),
+        ("Havaitun paikan longitudi, asteet", "text", *MUOKATTAVA, "   "),
+        ("Havaitun paikan longitudi, minuutit", "text", *MUOKATTAVA, "  , "),
         ("Havaitun paikan longitudi, itäinen tai läntinen", "combo box", *LISTA, ""),
         ("Kirjaa havainto", "push button", *PAINIKE, None),
         ("Käytä virtaa", "push button", *PAINIKE, None),
+        ("Poista havainto", "push button", *PAINIKE, None),
         ("Sulje havaittu paikka", "push button", *PAINIKE, None),
-        # The figures: what they tell as the name, what they show as the text (for the fix
-        # the window opens with, 0° N 0° E).
-        ("Laskettu paikka", "label", *TULOS, alkaa("Laskettu paikka rivin 1 lopussa: ")),
-        ("Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden", "label", *TULOS,
-         alkaa("Havaittu paikka on ")),
-        ("Kulunut aika", "label", *TULOS, "Aika lähdöstä: 1,00 h."),
-        ("Löydetty virta", "label", *TULOS, alkaa("Virta: ")),
+        # The figures: what they tell as the name, what they show as the text. The window
+        # opens empty, and no figure is shown until the whole position is typed.
+        ("Laskettu paikka", "label", *TULOS, alkaa("Anna havaittu paikka: ")),
+        ("Havaitun paikan etäisyys ja suunta laskettuun paikkaan nähden", "label", *TULOS, ""),
+        ("Kulunut aika", "label", *TULOS, ""),
+        ("Löydetty virta", "label", *TULOS, ""),
     ], "in the fix window: ")
 
     # By key, as in the main window: from the first field Tab twice to the latitude list,

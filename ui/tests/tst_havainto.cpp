@@ -8,12 +8,16 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "sheet/nauhuri.h"
 #include "ui/havaintoikkuna.h"
+#include "ui/sovellus.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
 
@@ -47,12 +51,44 @@ class TstHavainto : public QObject {
   }
   static QString shown(QWidget* d, const char* name) { return in<QLabel>(d, name)->text(); }
   // Types the fix's fields as a navigator does: each tabbed into, typed, left by Tab.
+  // The hemispheres are picked by their letters from the keyboard.
   static void typeFix(QWidget* d, const char* latias, const char* latimin, const char* lonas,
                       const char* lonmin) {
     TypeFields(d, {{"Havlatias", latias},
                    {"Havlatimin", latimin},
+                   {"HavLatiBox", "N"},
                    {"Havlonas", lonas},
-                   {"Havlonmin", lonmin}});
+                   {"Havlonmin", lonmin},
+                   {"HavLongiBox", "E"}});
+  }
+  static bool buttonsOn(QWidget* d) {
+    return in<QPushButton>(d, "Kirjaahavainto")->isEnabled() ||
+           in<QPushButton>(d, "Kaytavirtaa")->isEnabled();
+  }
+  // No figure is shown: no distance, direction, set or rate.
+  static bool noFigures(QWidget* d) {
+    return shown(d, "Havaintoero").isEmpty() && shown(d, "Havaintoaika").isEmpty() &&
+           shown(d, "Havaintovirta").isEmpty();
+  }
+  // Saves the calculation of `w` to `path` by its menu command; the file's bytes.
+  static QByteArray save(Ikkuna& w, const QString& path) {
+    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
+    w.w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  // Opens `path` in `w` by its menu command.
+  static void open(Ikkuna& w, const QString& path) {
+    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
+    w.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+  }
+  // Keeps a fix 2' north and 4' east of row 1's estimate by "Kirjaa havainto".
+  void keepFix(Ikkuna& w) {
+    withWindow(w, [&](QWidget* d) {
+      typeFix(d, "60", "120", "025", "040");
+      QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    });
   }
 
   // Opens the fix window and hands it to `f`, which closes it.
@@ -108,8 +144,7 @@ class TstHavainto : public QObject {
         QVERIFY2(!names.contains(name), qPrintable(name));
         names << name;
       }
-      QCOMPARE(names.size(), 10);
-      QVERIFY(!in<QPushButton>(d, "Kaytavirtaa")->isEnabled());  // 0° N 0° E: far away
+      QCOMPARE(names.size(), 11);
       typeFix(d, "60", "100", "025", "040");
       QCOMPARE(shown(d, "Arviopaikka"),
                QStringLiteral("Laskettu paikka rivin 1 lopussa: N60°10,0' E25°0,0'"));
@@ -161,47 +196,192 @@ class TstHavainto : public QObject {
     QVERIFY(ik->w->laskenta().Havainnot().empty());
   }
 
-  // The fields are left as the departure's: the same corrections and the same messages.
-  void departuresChecksAndErrors() {
+  // An empty or half-typed form keeps nothing and shows no figure; letters never read as 0.
+  void incompleteFormKeepsNothing() {
     route(*ik);
     withWindow(*ik, [&](QWidget* d) {
-      // Each field typed and left, in turn, and what it shows then (nullptr: not looked at).
-      const struct {
-        const char* field;
-        const char* typed;
-        const char* shown;
-      } steps[] = {{"Havlatias", "95", "90"},
-                   {"Havlatimin", "450", "00,0"},
-                   {"Havlatias", "60", nullptr},
-                   {"Havlatimin", "750", "59,9"},
-                   {"Havlonas", "181", "180"}};
-      for (const auto& s : steps) {
-        TypeFields(d, {{s.field, s.typed}});
-        if (s.shown) QCOMPARE(in<MaskEdit>(d, s.field)->maskText(), QString::fromLatin1(s.shown));
-      }
-      // A minutes field holding 5, a blank and the comma does not read.
-      watch->expect([](QWidget*) {});  // none: the error box records instead
-      TypeFields(d, {{"Havlonmin", "5"}});
-      QCOMPARE(takeErrors(), QStringList({"'5 , ' is not a valid floating point value."}));
-      QVERIFY(shown(d, "Arviopaikka").startsWith(QStringLiteral("Havaittua paikkaa ei voi lukea")));
-      QVERIFY(!in<QPushButton>(d, "Kirjaahavainto")->isEnabled());
-      QVERIFY(!in<QPushButton>(d, "Kaytavirtaa")->isEnabled());
-      // A world away (60°59,9' N 180° E; a plain-double reckoning gives 4568,15 M at
-      // 89,374°): the figures, no carrying of a current too strong for the field.
-      TypeFields(d, {{"Havlonmin", "000"}});
-      QCOMPARE(shown(d, "Havaintoero"),
-               QStringLiteral("Havaittu paikka on 4568,2 M lasketusta paikasta suuntaan 89,4°."));
-      QVERIFY(shown(d, "Havaintovirta").contains(QStringLiteral("enintään 9,9 kn")));
-      QVERIFY(in<QPushButton>(d, "Kirjaahavainto")->isEnabled());
-      QVERIFY(!in<QPushButton>(d, "Kaytavirtaa")->isEnabled());
-      // At the estimate itself: no current, which can be carried (set 0, rate 0).
-      typeFix(d, "60", "100", "025", "000");
-      QCOMPARE(shown(d, "Havaintoero"),
-               QStringLiteral("Havaittu paikka on sama kuin laskettu paikka."));
-      QCOMPARE(shown(d, "Havaintovirta"), QStringLiteral("Virta: ei virtaa (nopeus 0,0 kn)."));
-      QVERIFY(in<QPushButton>(d, "Kaytavirtaa")->isEnabled());
+      QVERIFY(!buttonsOn(d));
+      QVERIFY(noFigures(d));
+      QCOMPARE(in<MaskEdit>(d, "Havlatimin")->maskText().trimmed(), QStringLiteral(","));
+      // Every field but the longitude's hemisphere, then letters in a typed minutes field.
+      TypeFields(d, {{"Havlatias", "60"},
+                     {"Havlatimin", "100"},
+                     {"HavLatiBox", "N"},
+                     {"Havlonas", "025"},
+                     {"Havlonmin", "040"}});
+      QVERIFY(!buttonsOn(d));
+      QVERIFY(noFigures(d));
+      TypeFields(d, {{"HavLongiBox", "E"}});
+      QVERIFY(buttonsOn(d));
+      QCOMPARE(shown(d, "Havaintovirta"), QStringLiteral("Virta: suunta 90,0°, nopeus 2,0 kn."));
+      auto* min = in<MaskEdit>(d, "Havlonmin");
+      min->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(min, Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(min, Qt::Key_Delete);
+      QTest::keyClicks(min, QStringLiteral("ab"));
+      QTest::keyClick(min, Qt::Key_Tab);
+      QVERIFY(!min->maskText().contains(QRegularExpression(QStringLiteral("[0-9]"))));
+      QVERIFY(!buttonsOn(d));
+      QVERIFY(noFigures(d));
+      // A click on a switched-off button keeps nothing.
+      QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+      QVERIFY(d->isVisible());
     });
-    watch->expect(nullptr);
+    QVERIFY(ik->w->laskenta().Havainnot().empty());
+    QCOMPARE(takeErrors(), QStringList());
+  }
+
+  // A value out of range: the error box names the field and its range, the field keeps the
+  // focus and what was typed, and nothing can be kept until it is put right.
+  void outOfRangeIsRefusedNeverChanged() {
+    route(*ik);
+    const struct {
+      const char* before[2];  // a field typed first, and its text (nullptr: none)
+      const char* field;
+      const char* typed;
+      const char* kept;   // the field's text after the refusal
+      const char* right;  // typed to put it right
+      const char* message;
+    } cases[] = {
+        {{nullptr, nullptr},
+         "Havlatias",
+         "95",
+         "95",
+         "60",
+         "Havaitun paikan latitudin asteet: 0–90"},
+        {{nullptr, nullptr},
+         "Havlatimin",
+         "750",
+         "75,0",
+         "100",
+         "Havaitun paikan latitudin minuutit: 0–59,9"},
+        {{nullptr, nullptr},
+         "Havlonas",
+         "181",
+         "181",
+         "025",
+         "Havaitun paikan longitudin asteet: 0–180"},
+        {{nullptr, nullptr},
+         "Havlonmin",
+         "600",
+         "60,0",
+         "000",
+         "Havaitun paikan longitudin minuutit: 0–59,9"},
+        // 90° typed with 10,0' standing; 10,0' typed at 180°.
+        {{nullptr, nullptr},
+         "Havlatias",
+         "90",
+         "90",
+         "60",
+         "Havaitun paikan latitudi: enintään 90°00,0'"},
+        {{"Havlonas", "180"},
+         "Havlonmin",
+         "100",
+         "10,0",
+         "000",
+         "Havaitun paikan longitudi: enintään 180°00,0'"},
+    };
+    withWindow(*ik, [&](QWidget* d) {
+      typeFix(d, "60", "100", "025", "040");
+      for (const auto& c : cases) {
+        if (c.before[0]) TypeFields(d, {{c.before[0], c.before[1]}});
+        QCOMPARE(takeErrors(), QStringList());
+        QVERIFY(buttonsOn(d));
+        TypeFields(d, {{c.field, c.typed}});
+        QCOMPARE(takeErrors(), QStringList({VirheruudunTeksti(QString::fromUtf8(c.message))}));
+        auto* field = in<MaskEdit>(d, c.field);
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->maskText(), QString::fromLatin1(c.kept));
+        QVERIFY(!buttonsOn(d));
+        QVERIFY(noFigures(d));
+        // Put right where it stands, from the keyboard.
+        QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClicks(field, QString::fromLatin1(c.right));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(takeErrors(), QStringList());
+      }
+      QVERIFY(buttonsOn(d));
+    });
+    QVERIFY(ik->w->laskenta().Havainnot().empty());
+  }
+
+  // A row that has a fix shows it; another one replaces it only when the navigator says so.
+  void keptFixShownAndReplacedOnlyWhenAsked() {
+    route(*ik);
+    keepFix(*ik);
+    const sheet::Havainto kept = ik->w->laskenta().Havainnot().at(0);
+    for (const bool yes : {false, true}) {
+      withWindow(*ik, [&](QWidget* d) {
+        QCOMPARE(in<MaskEdit>(d, "Havlatias")->maskText(), QStringLiteral("60"));
+        QCOMPARE(in<MaskEdit>(d, "Havlatimin")->maskText(), QStringLiteral("12,0"));
+        QCOMPARE(in<QComboBox>(d, "HavLatiBox")->currentText(), QStringLiteral("N"));
+        QCOMPARE(in<MaskEdit>(d, "Havlonas")->maskText(), QStringLiteral("025"));
+        QCOMPARE(in<MaskEdit>(d, "Havlonmin")->maskText(), QStringLiteral("04,0"));
+        QCOMPARE(in<QComboBox>(d, "HavLongiBox")->currentText(), QStringLiteral("E"));
+        QVERIFY(in<QPushButton>(d, "Poistahavainto")->isEnabled());
+        TypeFields(d, {{"Havlatimin", "150"}});
+        // Asked from inside the fix window, which the watch is handling: answered by a timer
+        // of its own.
+        QString asked;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, [&] {
+          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+          if (!box) return;
+          answer.stop();
+          asked = box->text();
+          QTest::mouseClick(box->findChild<QPushButton*>(yes ? "Kylla" : "Ei"), Qt::LeftButton);
+        });
+        answer.start();
+        QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+        QCOMPARE(asked, QStringLiteral("Rivillä 1 on jo havaittu paikka. Korvataanko se uudella?"));
+        QCOMPARE(d->isVisible(), !yes);
+      });
+      QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
+      QCOMPARE(ik->w->laskenta().Havainnot()[0] == kept, !yes);
+    }
+    QCOMPARE(ik->w->komentaja().nauhuri().tapahtumat().back().tekstit[2], std::string("15,0"));
+  }
+
+  // "Poista havainto" is a command of its own: recorded, saved, opened again, and the row's
+  // undo still goes as before.
+  void removedFixRecordedSavedAndUndone() {
+    route(*ik);
+    keepFix(*ik);
+    ik->trace.clear();
+    withWindow(*ik, [&](QWidget* d) {
+      auto* poista = in<QPushButton>(d, "Poistahavainto");
+      poista->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(poista, Qt::Key_Space);
+      QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(ik->trace,
+             QStringList({"Havaittupaikka1Click", "HavlatiasExit", "PoistahavaintoClick"}));
+    QVERIFY(ik->w->laskenta().Havainnot().empty());
+    const auto& record = ik->w->komentaja().nauhuri().tapahtumat();
+    QCOMPARE(record.back().toiminto, sheet::Toiminto::PoistaHavainto);
+    QCOMPARE(record.back().tekstit, std::vector<std::string>{"1"});
+    // The window opens on the row empty again, with nothing to remove.
+    withWindow(*ik, [&](QWidget* d) {
+      QVERIFY(!in<QPushButton>(d, "Poistahavainto")->isEnabled());
+      QVERIFY(!buttonsOn(d));
+    });
+
+    const QString path = dir.filePath(QStringLiteral("poisto.ruvelo"));
+    QVERIFY(save(*ik, path).contains("\nPoistaHavainto \"1\"\n"));
+    Ikkuna toinen;
+    QVERIFY(toinen.activate());
+    open(toinen, path);
+    QCOMPARE(toinen.errors, QStringList());
+    QVERIFY(toinen.w->laskenta().Havainnot().empty());
+    QCOMPARE(toinen.w->komentaja().nauhuri().tapahtumat(), record);
+
+    // A fix kept again after its removal goes with its row on undo.
+    keepFix(toinen);
+    QCOMPARE(toinen.w->laskenta().Havainnot().size(), std::size_t{1});
+    toinen.w->ohjain().click(toinen.button("Perunappi"));
+    QVERIFY(toinen.w->laskenta().Havainnot().empty());
+    QCOMPARE(toinen.errors, QStringList());
   }
 
   // Closing, by the button or Escape, keeps nothing and touches no field.
@@ -233,19 +413,14 @@ class TstHavainto : public QObject {
       QTest::mouseClick(in<QPushButton>(d, "Kaytavirtaa"), Qt::LeftButton);
     });
     const QString path = dir.filePath(QStringLiteral("havainto.ruvelo"));
-    ik->w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    ik->w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
+    const QByteArray bytes = save(*ik, path);
     QVERIFY(bytes.startsWith("RUVELO-laskenta 2\n"));
-    QVERIFY(bytes.contains("\nHavaittuPaikka \"1\" \"60\" \"12,0\" \"\" \"025\" \"04,0\" \"\"\n"));
+    QVERIFY(
+        bytes.contains("\nHavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\"\n"));
 
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    toinen.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
+    open(toinen, path);
     QCOMPARE(toinen.errors, QStringList());
     QVERIFY(toinen.w->laskenta().Havainnot() == ik->w->laskenta().Havainnot());
     QCOMPARE(toinen.mask("Virnoruutu")->maskText(), ik->mask("Virnoruutu")->maskText());
