@@ -31,9 +31,7 @@ struct Laatikko {
   double leveys() const { return x1 - x0; }
   double korkeus() const { return y1 - y0; }
   // The interiors overlap (boxes that only touch do not).
-  bool leikkaa(const Laatikko& b) const {
-    return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1;
-  }
+  bool leikkaa(const Laatikko& b) const { return x0 < b.x1 && b.x0 < x1 && y0 < b.y1 && b.y0 < y1; }
   bool sisaltaa(const Laatikko& b) const {
     return b.x0 >= x0 && b.x1 <= x1 && b.y0 >= y0 && b.y1 <= y1;
   }

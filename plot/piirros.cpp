@@ -65,8 +65,7 @@ class Jalki {
 
 }  // namespace
 
-Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t,
-               const Mitat& m) {
+Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t, const Mitat& m) {
   Piirros p;
   p.ruudukko = LaskeRuudukko(k);
   p.mittakaava = LaskeMittakaava(k);

@@ -11,7 +11,7 @@ namespace plot {
 
 namespace {
 
-constexpr double kSolu = 32;     // the cell of the search grids, pixels
+constexpr double kSolu = 32;      // the cell of the search grids, pixels
 constexpr double kValjyys = 1.5;  // a text keeps this far from everything else
 constexpr double kSama = 4;       // positions this close count as one place
 
@@ -170,7 +170,8 @@ Laatikko Vieressa(Piste p, double w, double h, int dx, int dy, double r) {
 }
 
 // Upper right first, as on a chart.
-constexpr int kSuunnat[8][2] = {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}};
+constexpr int kSuunnat[8][2] = {{1, -1}, {1, 1},  {-1, -1}, {-1, 1},
+                                {1, 0},  {-1, 0}, {0, -1},  {0, 1}};
 constexpr double kRenkaat[] = {9, 13, 18, 26, 36};
 constexpr int kRenkaita = static_cast<int>(std::size(kRenkaat));
 constexpr int kTavallinen = 2;  // rings for a row number; the always-labelled take all

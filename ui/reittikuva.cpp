@@ -600,8 +600,9 @@ Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
   connect(pohja_, &Reittipohja::reittiPaivitetty, this, [this] { paivitaTiedot(); });
   // Zooming thins the row numbers or shows them all again: the panel says which, once the
   // frame is painted.
-  connect(pohja_, &Reittipohja::harvennusMuuttui, this, [this] { paivitaTiedot(); },
-          Qt::QueuedConnection);
+  connect(
+      pohja_, &Reittipohja::harvennusMuuttui, this, [this] { paivitaTiedot(); },
+      Qt::QueuedConnection);
 
   // Row selection both ways.
   connect(pohja_, &Reittipohja::riviValittu, this, [this](int rivi) {
