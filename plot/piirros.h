@@ -92,6 +92,7 @@ struct Piirros {
   // Row numbers written: every row (1) or every harvennus:th, the departure and the last
   // position always.
   int harvennus = 1;
+  int numeroimatta = 0;  // positions in the drawing area without a number
 };
 
 // Pixel distances of the simplification.

@@ -128,33 +128,31 @@ class Viivat {
   mutable unsigned kierros_ = 0;
 };
 
-// The labelled places (positions and fixes), for telling whether a text lies nearer another.
-class Paikat {
+// The places numbered so far, with their texts' boxes: a number must lie nearer its own
+// place than any other numbered place (or fix), and no earlier number nearer the new place
+// than its own. Places within kSama of each other count as one.
+class Numeroidut {
  public:
-  explicit Paikat(const Laatikko& alue) : solut_(alue), lokerot_(solut_.maara()) {}
-  void lisaa(Piste p) {
-    const int i = static_cast<int>(pisteet_.size());
-    pisteet_.push_back(p);
-    solut_.kay(Ymparilla(p, 0), [&](int s) { lokerot_[s].push_back(i); });
-  }
-  // The box lies nearer `oma` than any other place (places within kSama of it excepted).
-  bool lahinna(const Laatikko& b, Piste oma) const {
+  void lisaa(Piste p, const Laatikko& b) { lista_.push_back({p, b}); }
+  void lisaaHavainto(Piste p) { havainnot_.push_back(p); }
+  std::size_t koko() const { return lista_.size(); }
+  void palauta(std::size_t n) { lista_.resize(std::min(n, lista_.size())); }
+  bool yksiselitteinen(const Laatikko& b, Piste oma, std::size_t raja) const {
     const double d = Etaisyys(b, oma);
-    bool ok = true;
-    solut_.kay(Laajempi(b, d + 1), [&](int s) {
-      for (int i : lokerot_[s]) {
-        const Piste q = pisteet_[i];
-        if (std::hypot(q.x - oma.x, q.y - oma.y) <= kSama) continue;
-        if (Etaisyys(b, q) <= d) ok = false;
-      }
-    });
-    return ok;
+    auto muu = [&](Piste q) { return std::hypot(q.x - oma.x, q.y - oma.y) > kSama; };
+    for (Piste q : havainnot_)
+      if (muu(q) && Etaisyys(b, q) <= d) return false;
+    for (std::size_t i = 0; i < std::min(raja, lista_.size()); ++i) {
+      const auto& [q, qb] = lista_[i];
+      if (!muu(q)) continue;
+      if (Etaisyys(b, q) <= d || Etaisyys(qb, oma) <= Etaisyys(qb, q)) return false;
+    }
+    return true;
   }
 
  private:
-  Solut solut_;
-  std::vector<std::vector<int>> lokerot_;
-  std::vector<Piste> pisteet_;
+  std::vector<std::pair<Piste, Laatikko>> lista_;
+  std::vector<Piste> havainnot_;
 };
 
 // The box of a w × h text beside p, r pixels out in the direction (dx, dy).
@@ -179,11 +177,11 @@ constexpr int kTavallinen = 2;  // rings for a row number; the always-labelled t
 class Sijoitin {
  public:
   Sijoitin(Piirros& p, const Mitat& m, const Laatikko& alue)
-      : p_(p), m_(m), alue_(alue), varatut_(alue), viivat_(alue), paikat_(alue) {}
+      : p_(p), m_(m), alue_(alue), varatut_(alue), viivat_(alue) {}
 
   Varatut& varatut() { return varatut_; }
   Viivat& viivat() { return viivat_; }
-  Paikat& paikat() { return paikat_; }
+  Numeroidut& numeroidut() { return numeroidut_; }
 
   Laatikko laatikko(const std::string& t) const { return {0, 0, m_.pituus(t), m_.korkeus()}; }
 
@@ -194,14 +192,14 @@ class Sijoitin {
   // The best free box beside p: in the nearest ring that has one, the one that crosses
   // the fewest lines. `lahin`: nearer p than any other place.
   bool pisteelle(const std::string& t, Piste p, int renkaita, bool lahin, Laatikko& tulos,
-                 std::size_t raja = SIZE_MAX) const {
+                 std::size_t raja = SIZE_MAX, std::size_t nimetyt = SIZE_MAX) const {
     const double w = m_.pituus(t), h = m_.korkeus();
     for (int r = 0; r < renkaita; ++r) {
       int paras = INT32_MAX;
       for (const auto& s : kSuunnat) {
         const Laatikko b = Vieressa(p, w, h, s[0], s[1], kRenkaat[r]);
         if (!sopii(b, raja)) continue;
-        if (lahin && !paikat_.lahinna(b, p)) continue;
+        if (lahin && !numeroidut_.yksiselitteinen(b, p, nimetyt)) continue;
         const int c = viivat_.ristiin(b);
         if (c < paras) {
           paras = c;
@@ -213,9 +211,11 @@ class Sijoitin {
     return false;
   }
 
-  void lisaa(const std::string& t, const Laatikko& b, Laji laji, int rivi = -1) {
+  void lisaa(const std::string& t, const Laatikko& b, Laji laji, int rivi = -1,
+             const Piste* paikka = nullptr) {
     p_.tekstit.push_back({t, b, laji, rivi});
     varatut_.lisaa(b);
+    if (paikka) numeroidut_.lisaa(*paikka, b);
   }
 
   // A label that is always written: nearest its own place if it can be, else anywhere
@@ -223,7 +223,7 @@ class Sijoitin {
   bool aina(const std::string& t, Piste p, Laji laji, int rivi) {
     Laatikko b;
     if (pisteelle(t, p, kRenkaita, true, b) || pisteelle(t, p, kRenkaita, false, b)) {
-      lisaa(t, b, laji, rivi);
+      lisaa(t, b, laji, rivi, &p);
       return true;
     }
     return false;
@@ -265,7 +265,7 @@ class Sijoitin {
   Laatikko alue_;
   Varatut varatut_;
   Viivat viivat_;
-  Paikat paikat_;
+  Numeroidut numeroidut_;
 };
 
 // The graticule's labels in the top and left bands, whole within the image; one that would
@@ -362,6 +362,7 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
   p.tekstit.clear();
   p.nimiot.clear();
   p.harvennus = 1;
+  p.numeroimatta = 0;
   p.mittaviivaNakyy = false;
   const Laatikko alue = k.piirtoalue();
   p.piirtoalue = alue;
@@ -396,24 +397,24 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
     v.lisaa(Ymparilla(p.paalinja.b, kPaaSade));
     s.viivat().lisaa(p.paalinja.a, p.paalinja.b);
   }
-  for (const Nimio& r : n.rivit) s.paikat().lisaa(r.p);
-  for (const Nimio& h : p.havainnot) s.paikat().lisaa(h.p);
+  for (const Nimio& h : p.havainnot) s.numeroidut().lisaaHavainto(h.p);
 
   // Always labelled: the departure, the last position, the fixes.
   auto numero = [](int rivi) { return nav::IntTeksti(rivi); };
+  const Nimio *lahto = nullptr, *loppu = nullptr;
   for (const Nimio& r : n.rivit) {
-    if (r.rivi != 0 && r.rivi != n.viimeinen) continue;
-    if (r.rivi == n.viimeinen && r.rivi != 0 && !p.nimiot.empty() && p.nimiot[0].rivi == 0 &&
-        r.p.x == p.nimiot[0].p.x && r.p.y == p.nimiot[0].p.y) {
-      // Back at the departure: one label for both.
-      for (Teksti& t : p.tekstit)
-        if (t.laji == Laji::Rivi && t.rivi == 0) {
-          t.teksti = "0, " + numero(r.rivi);
-          t.laatikko.x1 = t.laatikko.x0 + m.pituus(t.teksti);
-        }
-      continue;
+    if (r.rivi == 0) lahto = &r;
+    if (r.rivi == n.viimeinen && r.rivi != 0) loppu = &r;
+  }
+  if (lahto && loppu && std::hypot(lahto->p.x - loppu->p.x, lahto->p.y - loppu->p.y) <= kSama) {
+    // Back at the departure: one label for both.
+    if (s.aina("0, " + numero(loppu->rivi), lahto->p, Laji::Rivi, 0)) {
+      p.nimiot.push_back(*lahto);
+      p.nimiot.push_back(*loppu);
     }
-    if (s.aina(numero(r.rivi), r.p, Laji::Rivi, r.rivi)) p.nimiot.push_back(r);
+  } else {
+    for (const Nimio* r : {lahto, loppu})
+      if (r && s.aina(numero(r->rivi), r->p, Laji::Rivi, r->rivi)) p.nimiot.push_back(*r);
   }
   for (const Nimio& h : p.havainnot) {
     if (alue.sisaltaa(h.p)) s.aina("H" + numero(h.rivi), h.p, Laji::Havainto, h.rivi);
@@ -426,8 +427,20 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
   std::vector<const Nimio*> muut;
   for (const Nimio& r : n.rivit)
     if (r.rivi != 0 && r.rivi != n.viimeinen) muut.push_back(&r);
-  if (muut.empty()) return;
+  const auto numeroimatta = [&] {
+    p.numeroimatta = static_cast<int>(n.rivit.size() - std::min(n.rivit.size(), p.nimiot.size()));
+  };
+  if (muut.empty()) return numeroimatta();
   const std::size_t pohja = v.koko(), nimioita = p.nimiot.size(), tekstia = p.tekstit.size();
+  const std::size_t nimettyja = s.numeroidut().koko();
+  // A number beside a place already numbered (or a fix) could be read as either's.
+  auto erillaan = [&](Piste q, std::size_t raja) {
+    for (std::size_t i = 0; i < raja; ++i)
+      if (std::hypot(p.nimiot[i].p.x - q.x, p.nimiot[i].p.y - q.y) <= kSama) return false;
+    for (const Nimio& h : p.havainnot)
+      if (std::hypot(h.p.x - q.x, h.p.y - q.y) <= kSama) return false;
+    return true;
+  };
   // A first step from the room the numbers would need.
   const double tila = (m.pituus(numero(std::max(n.viimeinen, 1))) + 8) * (m.korkeus() + 6);
   const double ala = std::max(1.0, alue.leveys() * alue.korkeus());
@@ -437,7 +450,7 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
       const long long askel = a * kerroin;
       if (askel > 1 && askel > static_cast<long long>(muut.back()->rivi)) {
         p.harvennus = static_cast<int>(std::min<long long>(askel, INT32_MAX));
-        return;
+        return numeroimatta();
       }
       if (static_cast<double>(muut.size()) / static_cast<double>(askel) * tila > 0.35 * ala)
         continue;
@@ -446,27 +459,33 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
         if (r->rivi % askel != 0) continue;
         const std::string t = numero(r->rivi);
         Laatikko b;
-        if (s.pisteelle(t, r->p, kTavallinen, true, b)) {
-          s.lisaa(t, b, Laji::Rivi, r->rivi);
+        if (erillaan(r->p, p.nimiot.size()) && s.pisteelle(t, r->p, kTavallinen, true, b)) {
+          s.lisaa(t, b, Laji::Rivi, r->rivi, &r->p);
           p.nimiot.push_back(*r);
-        } else if (s.pisteelle(t, r->p, kTavallinen, true, b, pohja)) {
+        } else if (erillaan(r->p, nimioita) &&
+                   s.pisteelle(t, r->p, kTavallinen, true, b, pohja, nimettyja)) {
           ok = false;  // room by itself, none among the others: too dense
           break;
         }
       }
       if (ok) {
         p.harvennus = static_cast<int>(askel);
-        return;
+        return numeroimatta();
       }
       v.palauta(pohja);
+      s.numeroidut().palauta(nimettyja);
       p.nimiot.resize(nimioita);
       p.tekstit.resize(tekstia);
     }
   }
 }
 
-std::string HarvennusTeksti(int harvennus, int viimeinen) {
-  if (harvennus <= 1) return {};
+std::string HarvennusTeksti(int harvennus, int viimeinen, int numeroimatta) {
+  if (harvennus <= 1) {
+    if (numeroimatta <= 0) return {};
+    return "Rivinumerot harvennettu: tässä mittakaavassa kaikille paikoille ei ole tilaa "
+           "numerolle. Lähennä nähdäksesi kaikki.";
+  }
   if (harvennus > viimeinen) {
     return "Rivinumerot harvennettu: tässä mittakaavassa numeroidaan vain lähtö, viimeinen "
            "paikka ja havainnot. Lähennä nähdäksesi kaikki.";

@@ -39,8 +39,8 @@ struct Nimettavat {
 // area and bands) from the drawing's marks and lines, in the measures `m`.
 void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n);
 
-// The panel's line on thinned row numbers (`viimeinen` the route's last row); empty when
-// every row is numbered.
-std::string HarvennusTeksti(int harvennus, int viimeinen);
+// The panel's line on thinned row numbers (`viimeinen` the route's last row, `numeroimatta`
+// the positions in view without a number); empty when every position in view is numbered.
+std::string HarvennusTeksti(int harvennus, int viimeinen, int numeroimatta);
 
 }  // namespace plot

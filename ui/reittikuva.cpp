@@ -299,8 +299,10 @@ void Reittipohja::paivita() {
 plot::Piirros Reittipohja::piirros() {
   reitti();
   plot::Piirros d = plot::Piirra(reitti_, kehys_, korostettu_, {}, mitat_);
-  if (d.harvennus != harvennus_) {
-    harvennus_ = d.harvennus;
+  std::string harvennus =
+      plot::HarvennusTeksti(d.harvennus, static_cast<int>(reitti_.etapit().size()), d.numeroimatta);
+  if (harvennus != harvennus_) {
+    harvennus_ = std::move(harvennus);
     emit harvennusMuuttui();
   }
   return d;
@@ -629,9 +631,7 @@ void Reittikuva::paivitaTiedot() {
   const plot::Reitti& r = pohja_->reitti();
   QStringList rivit;
   for (const std::string& t : r.tiedot()) rivit << Q(t);
-  const std::string harvennus =
-      plot::HarvennusTeksti(pohja_->harvennus(), static_cast<int>(r.etapit().size()));
-  if (!harvennus.empty()) rivit << Q(harvennus);
+  if (!pohja_->harvennus().empty()) rivit << Q(pohja_->harvennus());
   tiedot_->setText(rivit.join(u'\n'));
   tiedot_->setAccessibleDescription(rivit.join(u' '));
 }

@@ -51,8 +51,8 @@ class Reittipohja : public QWidget {
   // The drawing list of the frame as it is painted now.
   plot::Piirros piirros();
   const QFont& fontti() const { return fontti_; }
-  // The row numbers' thinning in the frame last drawn (1: every row numbered).
-  int harvennus() const { return harvennus_; }
+  // The panel's line on the row numbers thinned in the frame last drawn, or empty.
+  const std::string& harvennus() const { return harvennus_; }
 
   void sovita();
   void zoomaa(double kerroin);
@@ -92,7 +92,7 @@ class Reittipohja : public QWidget {
   const sheet::Laskenta& laskenta_;
   QFont fontti_;
   plot::Mitat mitat_;
-  int harvennus_ = 1;
+  std::string harvennus_;
   plot::Reitti reitti_;
   plot::Kehys kehys_;
   bool vanha_ = true;

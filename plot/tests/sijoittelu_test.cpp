@@ -132,7 +132,7 @@ Laatikko Ymparilla(Piste p, double r) {
 
 // Every text against every other, the marks and line ends in the drawing area, and the
 // image; the departure, the last position and the fixes labelled; the numbers thinned
-// evenly and each nearer its own position than another.
+// evenly and each nearer its own position than another numbered one.
 void TarkistaTekstit(const Piirros& p, const Kehys& k, const Reitti& r) {
   const Laatikko kuva{0, 0, k.leveys(), k.korkeus()};
   const Laatikko alue = k.piirtoalue();
@@ -210,13 +210,17 @@ void TarkistaTekstit(const Piirros& p, const Kehys& k, const Reitti& r) {
     EXPECT_TRUE(loytyi) << "fix " << h.rivi;
   }
   EXPECT_GE(p.harvennus, 1);
-  EXPECT_EQ(HarvennusTeksti(p.harvennus, n).empty(), p.harvennus == 1);
+  EXPECT_EQ(HarvennusTeksti(p.harvennus, n, p.numeroimatta).empty(),
+            p.harvennus == 1 && p.numeroimatta == 0);
+  int nakyvat = 0;
+  for (int j = 0; j <= n; ++j) nakyvat += alue.sisaltaa(k.kuvaan(r.piste(j)));
+  EXPECT_EQ(p.numeroimatta, nakyvat - static_cast<int>(p.nimiot.size()));
   for (const Teksti& t : p.tekstit) {
     if (t.laji != Laji::Rivi) continue;
     if (t.rivi != 0 && t.rivi != n) {
       EXPECT_EQ(t.rivi % p.harvennus, 0) << t.rivi << " thinned by " << p.harvennus;
     }
-    // Nearer its own position than any other position a few pixels away.
+    // Nearer its own position than any other numbered position (or fix) a few pixels away.
     const Piste oma = k.kuvaan(r.piste(t.rivi));
     auto etaisyys = [&](Piste q) {
       const double dx = std::max({t.laatikko.x0 - q.x, 0.0, q.x - t.laatikko.x1});
@@ -226,10 +230,13 @@ void TarkistaTekstit(const Piirros& p, const Kehys& k, const Reitti& r) {
     const double d = etaisyys(oma);
     EXPECT_LE(d, 40) << "row " << t.rivi;
     if (t.rivi == 0 || t.rivi == n) continue;  // always labelled, if need be beside another
-    for (int j = 0; j <= n; ++j) {
-      const Piste q = k.kuvaan(r.piste(j));
+    std::vector<Piste> muut;
+    for (const Nimio& q : p.nimiot) muut.push_back(q.p);
+    for (const Nimio& h : p.havainnot) muut.push_back(h.p);
+    for (Piste q : muut) {
       if (std::hypot(q.x - oma.x, q.y - oma.y) <= 4) continue;
-      EXPECT_GT(etaisyys(q), d) << "row " << t.rivi << "'s number is as near row " << j;
+      EXPECT_GT(etaisyys(q), d) << "row " << t.rivi
+                                << "'s number is as near another numbered place";
     }
   }
 }
@@ -293,7 +300,8 @@ TEST(HarvennusTest, DenseNumbersAreThinnedEvenlyFirstAndLastKept) {
   k.sovita(r.alue());
   const Piirros koko = Piirra(r, k, -1, {}, m);
   EXPECT_GT(koko.harvennus, 1);
-  EXPECT_NE(HarvennusTeksti(koko.harvennus, 300).find("harvennettu"), std::string::npos);
+  EXPECT_NE(HarvennusTeksti(koko.harvennus, 300, koko.numeroimatta).find("harvennettu"),
+            std::string::npos);
   std::vector<int> rivit;
   for (const Teksti& t : koko.tekstit)
     if (t.laji == Laji::Rivi) rivit.push_back(t.rivi);
@@ -304,7 +312,8 @@ TEST(HarvennusTest, DenseNumbersAreThinnedEvenlyFirstAndLastKept) {
   k.aseta(r.piste(150), 40);
   const Piirros lahi = Piirra(r, k, -1, {}, m);
   EXPECT_EQ(lahi.harvennus, 1);
-  EXPECT_TRUE(HarvennusTeksti(lahi.harvennus, 300).empty());
+  EXPECT_EQ(lahi.numeroimatta, 0);
+  EXPECT_TRUE(HarvennusTeksti(lahi.harvennus, 300, lahi.numeroimatta).empty());
 }
 
 // The overall line on the Mercator sheet is a rhumb line: its label gives the exact rhumb

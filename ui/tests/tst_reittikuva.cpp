@@ -524,13 +524,13 @@ class TstReittikuva : public QObject {
     p->zoomaa(0.002);
     p->grab();
     QCoreApplication::processEvents();
-    QVERIFY(p->harvennus() > 1);
+    QVERIFY(!p->harvennus().empty());
     QVERIFY2(r->tiedot()->text().contains(QStringLiteral("Rivinumerot harvennettu")),
              qPrintable(r->tiedot()->text()));
     p->sovita();
     p->grab();
     QCoreApplication::processEvents();
-    QCOMPARE(p->harvennus(), 1);
+    QVERIFY(p->harvennus().empty());
     QVERIFY(!r->tiedot()->text().contains(QStringLiteral("harvennettu")));
   }
 
