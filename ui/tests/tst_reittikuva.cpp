@@ -405,7 +405,8 @@ class TstReittikuva : public QObject {
     QCOMPARE(tarkistettu, 5);  // four row numbers and the fix's label
   }
 
-  // Hard routes in the window's own font: 300 dense legs, across the meridian 180°, fixes.
+  // Hard routes in the window's own font: 300 dense legs, across the meridian 180°, fixes,
+  // 17 legs the last one short, near the pole.
   // No text overlaps another or a mark, or leaves the image; the saved pictures are kept in
   // the folder RUVELO_REITTIKUVAT names, when it is set, to be looked at.
   void hardRoutesInTheWindowsFont() {
@@ -448,10 +449,21 @@ class TstReittikuva : public QObject {
           ik->w->komentaja().AjaHavainto(havainto(4));
           ik->w->komentaja().AjaHavainto(havainto(7));
         },
+        [&] {
+          ik->acceptDeparture("59", "50,0", "023", "00,0");
+          for (int i = 0; i < 16; ++i) leg("0100", "08,0", i % 2 ? "080" : "050");
+          leg("0015", "01,5", "090");
+        },
+        [&] {
+          ik->acceptDeparture("84", "00,0", "010", "00,0");
+          leg("1800", "180,0", "000");
+          leg("6000", "600,0", "090", "090", "5,0");
+          leg("3000", "300,0", "200");
+        },
     };
-    const char* const kNimet[] = {"tihea", "meridiaani180", "havainnot"};
+    const char* const kNimet[] = {"tihea", "meridiaani180", "havainnot", "seitsemantoista", "napa"};
     const QString kansio = qEnvironmentVariable("RUVELO_REITTIKUVAT");
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
       if (i > 0) {
         cleanup();
         init();
