@@ -14,6 +14,7 @@ namespace {
 constexpr double kSolu = 32;      // the cell of the search grids, pixels
 constexpr double kValjyys = 1.5;  // a text keeps this far from everything else
 constexpr double kSama = 4;       // positions this close count as one place
+constexpr double kSelva = 8;      // a number this much nearer its own place than another's
 
 Laatikko Laajempi(const Laatikko& b, double d) {
   return {b.x0 - d, b.y0 - d, b.x1 + d, b.y1 + d};
@@ -128,9 +129,9 @@ class Viivat {
   mutable unsigned kierros_ = 0;
 };
 
-// The places numbered so far, with their texts' boxes: a number must lie nearer its own
-// place than any other numbered place (or fix), and no earlier number nearer the new place
-// than its own. Places within kSama of each other count as one.
+// The places numbered so far, with their texts' boxes: a number must lie clearly nearer its
+// own place than any other numbered place (or fix), never between the two, and no earlier
+// number may lie as near the new place as its own. Places within kSama count as one.
 class Numeroidut {
  public:
   void lisaa(Piste p, const Laatikko& b) { lista_.push_back({p, b}); }
@@ -141,11 +142,12 @@ class Numeroidut {
     const double d = Etaisyys(b, oma);
     auto muu = [&](Piste q) { return std::hypot(q.x - oma.x, q.y - oma.y) > kSama; };
     for (Piste q : havainnot_)
-      if (muu(q) && Etaisyys(b, q) <= d) return false;
+      if (muu(q) && Etaisyys(b, q) <= d + kSelva) return false;
     for (std::size_t i = 0; i < std::min(raja, lista_.size()); ++i) {
       const auto& [q, qb] = lista_[i];
       if (!muu(q)) continue;
-      if (Etaisyys(b, q) <= d || Etaisyys(qb, oma) <= Etaisyys(qb, q)) return false;
+      if (Etaisyys(b, q) <= d + kSelva || Etaisyys(qb, oma) <= Etaisyys(qb, q) + kSelva)
+        return false;
     }
     return true;
   }

@@ -89,9 +89,10 @@ const Reittitapaus kReitit[] = {
   }},
   {"polar", [](Laskenta& a) {
     sheet::testing::TypeDeparture(a.v, a.s, "84", "00,0", "N", "010", "00,0", "E");
-    sheet::testing::TypeLeg(a.v, a.s, {.matka = "180,0", .ks = "0  "});
-    sheet::testing::TypeLeg(a.v, a.s, {.matka = "600,0", .ks = "90 ", .vs = "90 ", .vn = "50,0"});
-    sheet::testing::TypeLeg(a.v, a.s, {.matka = "300,0", .ks = "200"});
+    for (const char* ks : {"0  ", "0  ", "90 ", "90 ", "200"}) {
+      sheet::testing::TypeLeg(a.v, a.s, {.aika = "2000", .matka = "99,9", .ks = ks, .vs = "90 ",
+                                          .vn = "1,0"});
+    }
     a.s.LaskenappiClick();
   }},
   {"fixes", [](Laskenta& a) {
@@ -235,8 +236,8 @@ void TarkistaTekstit(const Piirros& p, const Kehys& k, const Reitti& r) {
     for (const Nimio& h : p.havainnot) muut.push_back(h.p);
     for (Piste q : muut) {
       if (std::hypot(q.x - oma.x, q.y - oma.y) <= 4) continue;
-      EXPECT_GT(etaisyys(q), d) << "row " << t.rivi
-                                << "'s number is as near another numbered place";
+      EXPECT_GT(etaisyys(q), d + 4)
+          << "row " << t.rivi << "'s number is as near another numbered place";
     }
   }
 }
@@ -271,6 +272,9 @@ TEST_P(SijoitteluTest, NoTextHidesAnother) {
   EXPECT_GE(meridiaaneja, 2);
   EXPECT_GE(piireja, 2);
   EXPECT_EQ(asteikkoja, 1);
+  if (std::string(reitti.nimi) == "polar") {
+    EXPECT_TRUE(r.rajattu());
+  }
   if (r.rajattu()) {
     bool huomautus = false;
     for (const Teksti& t : p.tekstit) huomautus = huomautus || t.laji == Laji::Huomautus;

@@ -456,9 +456,8 @@ class TstReittikuva : public QObject {
         },
         [&] {
           ik->acceptDeparture("84", "00,0", "010", "00,0");
-          leg("1800", "180,0", "000");
-          leg("6000", "600,0", "090", "090", "5,0");
-          leg("3000", "300,0", "200");
+          for (const char* ks : {"000", "000", "090", "090", "200"})
+            leg("2000", "99,9", ks, "090", "1,0");
         },
     };
     const char* const kNimet[] = {"tihea", "meridiaani180", "havainnot", "seitsemantoista", "napa"};
