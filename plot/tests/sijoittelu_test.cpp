@@ -14,24 +14,17 @@
 #include "plot/ikkunapaikka.h"
 #include "plot/piirros.h"
 #include "plot/reitti.h"
-#include "sheet/memory_view.h"
+#include "plot/tests/arkki.h"
 #include "sheet/sheet.h"
-#include "sheet/testing/typing.h"
 
 namespace plot {
 namespace {
 
-using sheet::testing::Leg;
-
-struct Laskenta {
-  sheet::MemoryView v;
-  sheet::Laskenta s{v};
-  Laskenta() { s.FormCreate(); }
-};
+using testi::Arkki;
 
 // A fix `siirto` minutes north and east of row `rivi`'s estimated position, as the fix
 // window's texts.
-std::vector<std::string> HavaintoTekstit(const sheet::Laskenta& s, int rivi, double siirto) {
+std::vector<std::string> HavaintoTekstit(const sheet::Arkki& s, int rivi, double siirto) {
   auto osat = [](double a, std::string& as, std::string& min, int leveys) {
     const double x = std::fabs(a);
     int d = static_cast<int>(x);
@@ -55,14 +48,14 @@ std::vector<std::string> HavaintoTekstit(const sheet::Laskenta& s, int rivi, dou
 
 struct Reittitapaus {
   const char* nimi;
-  void (*tee)(Laskenta&);
+  void (*tee)(Arkki&);
 };
 
-void Tihea(Laskenta& a, bool lopeta) {
-  sheet::testing::TypeDeparture(a.v, a.s, "60", "00,0", "N", "020", "00,0", "E");
+void Tihea(Arkki& a, bool lopeta) {
+  a.lahto("60", "00,0", "N", "020", "00,0", "E");
   static const char* const kSuunnat[] = {"30 ", "90 ", "150", "90 ", "60 ", "120"};
   for (int i = 0; i < 300; ++i) {
-    sheet::testing::TypeLeg(a.v, a.s, {.aika = "0020", .matka = "02,0", .ks = kSuunnat[i % 6]});
+    a.etappi({.aika = "0020", .matka = "02,0", .ks = kSuunnat[i % 6]});
   }
   a.s.LaskenappiClick();
   if (lopeta) a.s.LopetanappiClick();
@@ -70,35 +63,35 @@ void Tihea(Laskenta& a, bool lopeta) {
 
 // clang-format off
 const Reittitapaus kReitit[] = {
-  {"dense_300_legs", [](Laskenta& a) { Tihea(a, false); }},
-  {"dense_300_legs_finished", [](Laskenta& a) { Tihea(a, true); }},
-  {"seventeen_legs", [](Laskenta& a) {
-    sheet::testing::TypeDeparture(a.v, a.s, "59", "50,0", "N", "023", "00,0", "E");
+  {"dense_300_legs", [](Arkki& a) { Tihea(a, false); }},
+  {"dense_300_legs_finished", [](Arkki& a) { Tihea(a, true); }},
+  {"seventeen_legs", [](Arkki& a) {
+    a.lahto("59", "50,0", "N", "023", "00,0", "E");
     for (int i = 0; i < 16; ++i)
-      sheet::testing::TypeLeg(a.v, a.s, {.matka = "08,0", .ks = i % 2 ? "80 " : "50 "});
-    sheet::testing::TypeLeg(a.v, a.s, {.aika = "0015", .matka = "01,5", .ks = "90 "});
+      a.etappi({.matka = "08,0", .ks = i % 2 ? "80 " : "50 "});
+    a.etappi({.aika = "0015", .matka = "01,5", .ks = "90 "});
     a.s.LaskenappiClick();
     a.s.LopetanappiClick();
   }},
-  {"across_180", [](Laskenta& a) {
-    sheet::testing::TypeDeparture(a.v, a.s, "10", "00,0", "S", "179", "30,0", "E");
-    for (int i = 0; i < 6; ++i) sheet::testing::TypeLeg(a.v, a.s, {.matka = "30,0", .ks = "90 "});
-    for (int i = 0; i < 4; ++i) sheet::testing::TypeLeg(a.v, a.s, {.matka = "30,0", .ks = "0  "});
+  {"across_180", [](Arkki& a) {
+    a.lahto("10", "00,0", "S", "179", "30,0", "E");
+    for (int i = 0; i < 6; ++i) a.etappi({.matka = "30,0", .ks = "90 "});
+    for (int i = 0; i < 4; ++i) a.etappi({.matka = "30,0", .ks = "0  "});
     a.s.LaskenappiClick();
     a.s.LopetanappiClick();
   }},
-  {"polar", [](Laskenta& a) {
-    sheet::testing::TypeDeparture(a.v, a.s, "84", "00,0", "N", "010", "00,0", "E");
+  {"polar", [](Arkki& a) {
+    a.lahto("84", "00,0", "N", "010", "00,0", "E");
     for (const char* ks : {"0  ", "0  ", "90 ", "90 ", "200"}) {
-      sheet::testing::TypeLeg(a.v, a.s, {.aika = "2000", .matka = "99,9", .ks = ks, .vs = "90 ",
+      a.etappi({.aika = "2000", .matka = "99,9", .ks = ks, .vs = "90 ",
                                           .vn = "1,0"});
     }
     a.s.LaskenappiClick();
   }},
-  {"fixes", [](Laskenta& a) {
-    sheet::testing::TypeDeparture(a.v, a.s, "60", "05,0", "N", "024", "50,0", "E");
+  {"fixes", [](Arkki& a) {
+    a.lahto("60", "05,0", "N", "024", "50,0", "E");
     for (int i = 0; i < 9; ++i) {
-      sheet::testing::TypeLeg(a.v, a.s, {.aika = "0130", .matka = "12,0", .ks = i < 5 ? "100" : "60 ",
+      a.etappi({.aika = "0130", .matka = "12,0", .ks = i < 5 ? "100" : "60 ",
                                           .vs = "200", .vn = "1,0"});
     }
     a.s.LaskenappiClick();
@@ -106,9 +99,9 @@ const Reittitapaus kReitit[] = {
     a.s.KirjaaHavainto(HavaintoTekstit(a.s, 7, -2.5));
     a.s.LopetanappiClick();
   }},
-  {"long_overall_line", [](Laskenta& a) {
-    sheet::testing::TypeDeparture(a.v, a.s, "57", "42,0", "N", "010", "00,0", "E");
-    sheet::testing::TypeLeg(a.v, a.s, {.aika = "9999", .matka = "1600,0", .ks = "30 "});
+  {"long_overall_line", [](Arkki& a) {
+    a.lahto("57", "42,0", "N", "010", "00,0", "E");
+    a.etappi({.aika = "9999", .matka = "1600,0", .ks = "30 "});
     a.s.LaskenappiClick();
     a.s.LopetanappiClick();
   }},
@@ -246,7 +239,7 @@ class SijoitteluTest : public ::testing::TestWithParam<std::tuple<Reittitapaus, 
 
 TEST_P(SijoitteluTest, NoTextHidesAnother) {
   const auto& [reitti, zoomi] = GetParam();
-  Laskenta a;
+  Arkki a;
   reitti.tee(a);
   Reitti r;
   r.lue(a.s);
@@ -294,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(Reitit, SijoitteluTest,
 // a part every number there is written. On 17 legs the last is labelled beside its own
 // position, not between it and the one before.
 TEST(HarvennusTest, DenseNumbersAreThinnedEvenlyFirstAndLastKept) {
-  Laskenta a;
+  Arkki a;
   Tihea(a, false);
   Reitti r;
   r.lue(a.s);
@@ -324,7 +317,7 @@ TEST(HarvennusTest, DenseNumbersAreThinnedEvenlyFirstAndLastKept) {
 // line's figures, and the course is the one the line is drawn at (27,2°, 1557,4 M here,
 // where the status line's mid-latitude figures say 30,0° and 1600,0 M).
 TEST(PaalinjaTest, TheLabelGivesTheLineDrawn) {
-  Laskenta a;
+  Arkki a;
   kReitit[6].tee(a);
   Reitti r;
   r.lue(a.s);

@@ -69,6 +69,15 @@ class TstReittikuva : public QObject {
     leg("0130", "09,0", "045");
     click("Laskenappi");
   }
+  // The plot opened at 900 × 600 without the focus, the route framed.
+  Reittipohja* kehystetty() {
+    Reittikuva* r = avaa();
+    r->resize(900, 600);
+    QCoreApplication::processEvents();
+    r->pohja()->clearFocus();
+    r->pohja()->sovita();
+    return r->pohja();
+  }
   static plot::Piste px(Reittikuva* r, int rivi) {
     return r->pohja()->kehys().kuvaan(r->pohja()->reitti().piste(rivi));
   }
@@ -328,12 +337,8 @@ class TstReittikuva : public QObject {
     route();
     ik->w->komentaja().AjaHavainto({"2", "60", "01,0", "N", "024", "44,0", "E"});
     click("Lopetanappi");
-    Reittikuva* r = avaa();
-    r->resize(900, 600);
-    QCoreApplication::processEvents();
-    Reittipohja* p = r->pohja();
-    p->clearFocus();
-    p->sovita();
+    Reittipohja* p = kehystetty();
+    Reittikuva* r = ik->w->reittikuva();
     const plot::Piirros d = p->piirros();
     const double lasku = QFontMetricsF(p->fontti()).descent();
     int rivinumeroita = 0;
@@ -470,12 +475,8 @@ class TstReittikuva : public QObject {
       kReitit[i]();
       click("Laskenappi");
       click("Lopetanappi");
-      Reittikuva* r = avaa();
-      r->resize(900, 600);
-      QCoreApplication::processEvents();
-      Reittipohja* p = r->pohja();
-      p->clearFocus();
-      p->sovita();
+      Reittipohja* p = kehystetty();
+      Reittikuva* r = ik->w->reittikuva();
       const plot::Piirros d = p->piirros();
       QVERIFY(d.paalinjaNakyy);
       const plot::Laatikko kuva{0, 0, double(p->width()), double(p->height())};
@@ -524,11 +525,8 @@ class TstReittikuva : public QObject {
   // Zoomed far out the numbers are thinned, and the panel says so; framed again, not.
   void thePanelSaysWhenNumbersAreThinned() {
     route();
-    Reittikuva* r = avaa();
-    r->resize(900, 600);
-    QCoreApplication::processEvents();
-    Reittipohja* p = r->pohja();
-    p->sovita();
+    Reittipohja* p = kehystetty();
+    Reittikuva* r = ik->w->reittikuva();
     p->grab();
     QCoreApplication::processEvents();
     QVERIFY(!r->tiedot()->text().contains(QStringLiteral("harvennettu")));
