@@ -24,7 +24,7 @@ using testi::Arkki;
 
 // A fix `siirto` minutes north and east of row `rivi`'s estimated position, as the fix
 // window's texts.
-std::vector<std::string> HavaintoTekstit(const sheet::Arkki& s, int rivi, double siirto) {
+std::vector<std::string> HavaintoTekstit(const sheet::Laskenta& s, int rivi, double siirto) {
   auto osat = [](double a, std::string& as, std::string& min, int leveys) {
     const double x = std::fabs(a);
     int d = static_cast<int>(x);
