@@ -67,6 +67,29 @@ Piste Projisoi(double lati, double longi) {
 void Kehys::koko(double leveys, double korkeus) {
   w_ = std::max(1.0, leveys);
   h_ = std::max(1.0, korkeus);
+  keskita();
+}
+
+void Kehys::reunat(double vasen, double yla, double oikea, double ala) {
+  auto ok = [](double v) { return std::isfinite(v) && v > 0 ? v : 0.0; };
+  vasen_ = ok(vasen);
+  yla_ = ok(yla);
+  oikea_ = ok(oikea);
+  ala_ = ok(ala);
+  keskita();
+}
+
+Laatikko Kehys::piirtoalue() const {
+  // Each band keeps below half the window, so the area never turns inside out.
+  const double v = std::min(vasen_, w_ * 0.45), o = std::min(oikea_, w_ * 0.45);
+  const double y = std::min(yla_, h_ * 0.45), a = std::min(ala_, h_ * 0.45);
+  return {v, y, w_ - o, h_ - a};
+}
+
+void Kehys::keskita() {
+  const Laatikko a = piirtoalue();
+  kx_ = (a.x0 + a.x1) / 2;
+  ky_ = (a.y0 + a.y1) / 2;
 }
 
 void Kehys::aseta(Piste keskus, double skaala) {
@@ -75,8 +98,9 @@ void Kehys::aseta(Piste keskus, double skaala) {
 }
 
 Alue Kehys::nakyva() const {
-  const Piste a = lehdelle({0, h_});
-  const Piste b = lehdelle({w_, 0});
+  const Laatikko p = piirtoalue();
+  const Piste a = lehdelle({p.x0, p.y1});
+  const Piste b = lehdelle({p.x1, p.y0});
   Alue r;
   r.lisaa(a);
   r.lisaa(b);
@@ -95,7 +119,9 @@ void Kehys::sovita(const Alue& alue, double reuna) {
   const double mailit = 10 / std::max(1e-9, std::cos(LatiY(c.y) * kAsteRad));
   if (!(dx > 1e-9 || dy > 1e-9)) dx = dy = mailit;
   const double kaytto = std::max(0.05, 1 - 2 * reuna);
-  const double s = std::min(w_ * kaytto / std::max(dx, 1e-12), h_ * kaytto / std::max(dy, 1e-12));
+  const Laatikko p = piirtoalue();
+  const double s = std::min(p.leveys() * kaytto / std::max(dx, 1e-12),
+                            p.korkeus() * kaytto / std::max(dy, 1e-12));
   c_ = c;
   s_ = Rajaa(s, kPieninSkaala, kSuurinSkaala);
 }

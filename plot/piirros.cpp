@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "plot/sijoittelu.h"
+
 namespace plot {
 
 namespace {
@@ -63,12 +65,18 @@ class Jalki {
 
 }  // namespace
 
-Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t) {
+Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t, const Mitat& m) {
   Piirros p;
   p.ruudukko = LaskeRuudukko(k);
   p.mittakaava = LaskeMittakaava(k);
-  if (!r.lahtoOn()) return p;
+  Nimettavat nimettavat;
+  if (!r.lahtoOn()) {
+    Sijoittele(p, k, m, nimettavat);
+    return p;
+  }
   const Ikkuna ik{-t.reuna, -t.reuna, k.leveys() + t.reuna, k.korkeus() + t.reuna};
+  const Laatikko alue = k.piirtoalue();
+  if (r.rajattu()) nimettavat.huomautus = kRajausHuomautus;
 
   const std::vector<Etappi>& e = r.etapit();
   Piste alku = k.kuvaan(r.lahto());
@@ -78,9 +86,9 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t)
   Jalki jalki(p, t.jalki);
   const double rakenne2 = t.rakenne * t.rakenne;
   const double merkki2 = t.merkki * t.merkki;
-  const double nimio2 = t.nimio * t.nimio;
-  Piste viimeMerkki{1e300, 1e300}, viimeNimio = alku;
-  bool nimioOn = p.lahtoNakyy;  // the departure takes its own label room
+  Piste viimeMerkki{1e300, 1e300};
+  if (alue.sisaltaa(alku)) nimettavat.rivit.push_back({alku, 0});
+  nimettavat.viimeinen = static_cast<int>(e.size());
 
   for (std::size_t i = 0; i < e.size(); ++i) {
     const Piste ep = k.kuvaan(e[i].ep);
@@ -108,15 +116,12 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t)
     }
 
     if (ik.sisalla(ep)) {
-      if (Etaisyys2(ep, viimeMerkki) >= merkki2) {
+      // The last position is always marked.
+      if (Etaisyys2(ep, viimeMerkki) >= merkki2 || i + 1 == e.size()) {
         p.paikat.push_back(ep);
         viimeMerkki = ep;
       }
-      if (!nimioOn || Etaisyys2(ep, viimeNimio) >= nimio2) {
-        p.nimiot.push_back({ep, static_cast<int>(i) + 1});
-        viimeNimio = ep;
-        nimioOn = true;
-      }
+      if (alue.sisaltaa(ep)) nimettavat.rivit.push_back({ep, static_cast<int>(i) + 1});
     }
     alku = ep;
   }
@@ -136,7 +141,7 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t)
     if (ik.leikkaa(j)) {
       p.paalinjaNakyy = true;
       p.paalinja = j;
-      p.paaTeksti = r.paaTeksti();
+      p.paaTeksti = r.linjaTeksti();
     }
   }
 
@@ -156,6 +161,7 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t)
     p.korostusPaikka = p.lahtoNakyy;
     p.korostettu = p.lahto;
   }
+  Sijoittele(p, k, m, nimettavat);
   return p;
 }
 

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,41 @@ struct Nimio {
   int rivi = 0;
 };
 
+// How big the plot's texts are. The library measures no fonts: the window gives its font's
+// measures (a text's width, the font's ascent and descent, in pixels). Without a width
+// function every character is `merkki` pixels wide.
+struct Mitat {
+  std::function<double(const std::string&)> leveys;
+  double nousu = 11, lasku = 3, merkki = 7;
+  double pituus(const std::string& teksti) const;
+  double korkeus() const { return nousu + lasku; }
+};
+
+// The marks' extents as painted, in pixels from their point.
+inline constexpr double kPaikkaSade = 6;    // the estimated position's triangle
+inline constexpr double kKehaSade = 6;      // the circle of the departure and of a fix
+inline constexpr double kMerkkiSade = 2.5;  // the dead-reckoning dot
+inline constexpr double kPaaSade = 2;       // the end of a line
+
+enum class Laji : std::uint8_t {
+  Rivi,         // a row number beside its position (0 the departure)
+  Havainto,     // a fix's label, "H" and its row
+  Paalinja,     // the overall course line's label
+  Mittakaava,   // the scale bar's text, in the bottom band
+  Huomautus,    // the clamp note near the poles, in the bottom band
+  Meridiaani,   // a meridian's longitude, in the top band
+  Leveyspiiri,  // a parallel's latitude, in the left band
+};
+
+// A placed text: painted from the left end of its box, on the baseline `lasku` above the
+// box's bottom.
+struct Teksti {
+  std::string teksti;
+  Laatikko laatikko;
+  Laji laji = Laji::Rivi;
+  int rivi = -1;  // row numbers and fixes
+};
+
 struct Piirros {
   Ruudukko ruudukko;
   Mittakaava mittakaava;
@@ -32,7 +69,7 @@ struct Piirros {
   std::vector<Jana> virta;    // current vectors, from the mark to the position
   std::vector<Piste> merkit;  // dead-reckoning marks
   std::vector<Piste> paikat;  // estimated positions (the table's)
-  std::vector<Nimio> nimiot;  // row numbers beside the positions
+  std::vector<Nimio> nimiot;  // the positions whose row number is written
   bool lahtoNakyy = false;    // the departure's fix symbol
   Piste lahto;
   // Fixes: the fix symbol (a circle with a dot) with its row, and the line from the
@@ -46,6 +83,16 @@ struct Piirros {
   std::vector<Jana> korostus;   // the highlighted leg's lines
   bool korostusPaikka = false;  // the highlighted row's position, when in the frame
   Piste korostettu;
+  // Where the texts go (sijoittelu.h): every text with its box, the scale bar in the bottom
+  // band, and the drawing area the route is clipped to.
+  std::vector<Teksti> tekstit;
+  Jana mittaviiva;
+  bool mittaviivaNakyy = false;
+  Laatikko piirtoalue;
+  // Row numbers written: every row (1) or every harvennus:th, the departure and the last
+  // position always.
+  int harvennus = 1;
+  int numeroimatta = 0;  // positions in the drawing area without a number
 };
 
 // Pixel distances of the simplification.
@@ -53,12 +100,13 @@ struct Tiheys {
   double jalki = 0.7;  // ground track points closer to the last one drawn are left out
   double rakenne = 4;  // a leg's construction is drawn when at least this long
   double merkki = 5;   // position marks closer to the last one drawn are left out
-  double nimio = 36;   // row labels closer to the last one drawn are left out
   double reuna = 24;   // what lies this far outside the frame is still drawn
 };
 
-// The frame's drawing of the route; `korostettu` is the highlighted row (0 or none: -1).
-Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu = -1, const Tiheys& t = {});
+// The frame's drawing of the route with its texts placed (sijoittelu.h) in the measures
+// `m`; `korostettu` is the highlighted row (0 or none: -1).
+Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu = -1, const Tiheys& t = {},
+               const Mitat& m = {});
 
 // Every coordinate of the drawing is finite and within the frame and its margin.
 bool Rajoissa(const Piirros& p, const Kehys& k, const Tiheys& t = {});

@@ -54,6 +54,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
   havainnot_.clear();
   alue_ = Alue{};
   paaTeksti_.clear();
+  linjaTeksti_.clear();
   tiedot_.clear();
   kuvaus_.clear();
   if (!lahtoOn_) {
@@ -198,6 +199,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
     tiedot_.push_back("Keskileveyden menetelmällä (kuten tilarivillä): " + paaTeksti_);
     tiedot_.push_back("Tarkka loksodromi: suunta " + Kurssi(lokso.suunta) + ", matka " +
                       Mailit(lokso.matka));
+    linjaTeksti_ = "Loksodromi " + Kurssi(lokso.suunta) + " / " + Mailit(lokso.matka);
     tiedot_.push_back("Isoympyrä: alkusuunta " + Kurssi(iso.suunta) + ", matka " +
                       Mailit(iso.matka));
     nav::Extended ds = std::fmod(std::fabs(nav::Extended{l.Paasuunta()} - lokso.suunta), 360);

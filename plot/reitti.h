@@ -65,6 +65,8 @@ class Reitti {
   bool valmis() const { return valmis_; }
   Piste loppu() const { return loppu_; }
   const std::string& paaTeksti() const { return paaTeksti_; }
+  // The line drawn is a rhumb line: its label gives the exact rhumb line's figures.
+  const std::string& linjaTeksti() const { return linjaTeksti_; }
 
   // The information panel's lines, and the plot's accessible description.
   const std::vector<std::string>& tiedot() const { return tiedot_; }
@@ -103,7 +105,7 @@ class Reitti {
   std::vector<Merkki> merkit_;
   std::vector<Havaintopiste> havainnot_;
   Alue alue_;
-  std::string paaTeksti_, kuvaus_;
+  std::string paaTeksti_, linjaTeksti_, kuvaus_;
   std::vector<std::string> tiedot_;
 };
 

@@ -93,6 +93,8 @@ Mittakaava LaskeMittakaava(const Kehys& k, double tavoite) {
   m.pikselit = m.mailit * mailiPx;
   const int desimaalit = m.mailit >= 1 ? 0 : m.mailit >= 0.1 ? 1 : 2;
   m.teksti = nav::LukuTeksti(static_cast<nav::Extended>(m.mailit), 6, desimaalit) + " M";
+  m.lati = Rajattu(latiC);
+  m.latiTeksti = LatiTeksti(std::llround(m.lati * 60) * 10);
   return m;
 }
 

@@ -38,9 +38,11 @@ struct Ruudukko {
 Ruudukko LaskeRuudukko(const Kehys& k, double vali = 90);
 
 struct Mittakaava {
-  double mailit = 0;    // the bar's length in nautical miles
-  double pikselit = 0;  // and in pixels, at the frame's centre latitude
-  std::string teksti;   // "10 M", "0,5 M"
+  double mailit = 0;       // the bar's length in nautical miles
+  double pikselit = 0;     // and in pixels, at the frame's centre latitude
+  std::string teksti;      // "10 M", "0,5 M"
+  double lati = 0;         // the latitude at which it holds (the centre's), degrees
+  std::string latiTeksti;  // that latitude to the whole minute: "N60°12,0'"
 };
 
 // A round length whose bar is about `tavoite` pixels long at the centre latitude.

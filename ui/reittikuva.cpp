@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -28,6 +30,8 @@
 #include <cmath>
 
 #include "nav/nav.h"
+#include "plot/ikkunapaikka.h"
+#include "plot/sijoittelu.h"
 #include "print/pdfkirjoitin.h"
 #include "sheet/komentaja.h"
 #include "sheet/sheet.h"
@@ -84,24 +88,42 @@ QVector<QLineF> Viivat(const std::vector<plot::Jana>& janat) {
 
 }  // namespace
 
+QFont Reittifontti() {
+  QFont f = QApplication::font();
+  f.setPixelSize(std::max(9, QFontInfo(f).pixelSize()));
+  return f;
+}
+
+plot::Mitat Reittimitat(const QFont& fontti) {
+  const QFontMetricsF fm(fontti);
+  plot::Mitat m;
+  // The advance, and a pixel for a glyph that overhangs it.
+  m.leveys = [fm](const std::string& t) { return fm.horizontalAdvance(Q(t)) + 1; };
+  m.nousu = fm.ascent();
+  m.lasku = fm.descent();
+  return m;
+}
+
 void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double korkeus,
-                      const QString& huomautus) {
+                      const QFont& fontti) {
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.fillRect(QRectF(0, 0, leveys, korkeus), kPaperi);
-  const QFontMetricsF fm(p.font());
+  p.setFont(fontti);
+  const QFontMetricsF fm(fontti);
+  const plot::Laatikko& a = d.piirtoalue;
+  const QRectF alue = a.leveys() > 0 && a.korkeus() > 0
+                          ? QRectF(a.x0, a.y0, a.leveys(), a.korkeus())
+                          : QRectF(0, 0, leveys, korkeus);
 
-  // The graticule, labelled along the top and left edges.
+  // The sheet within its drawing area; the margin bands hold the graticule's labels.
+  p.save();
+  p.setClipRect(alue);
   p.setPen(Ohut(kRuudukko));
   for (const plot::Viiva& v : d.ruudukko.meridiaanit)
-    p.drawLine(QPointF(v.arvo, 0), QPointF(v.arvo, korkeus));
+    p.drawLine(QPointF(v.arvo, alue.top()), QPointF(v.arvo, alue.bottom()));
   for (const plot::Viiva& v : d.ruudukko.leveyspiirit)
-    p.drawLine(QPointF(0, v.arvo), QPointF(leveys, v.arvo));
-  p.setPen(kNimike);
-  for (const plot::Viiva& v : d.ruudukko.meridiaanit)
-    p.drawText(QPointF(v.arvo + 3, fm.ascent() + 2), Q(v.teksti));
-  for (const plot::Viiva& v : d.ruudukko.leveyspiirit)
-    p.drawText(QPointF(3, v.arvo - 3), Q(v.teksti));
+    p.drawLine(QPointF(alue.left(), v.arvo), QPointF(alue.right(), v.arvo));
 
   // The highlighted leg beneath the route.
   if (!d.korostus.empty() || d.korostusPaikka) {
@@ -152,69 +174,70 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
   }
 
   // Marks: dead reckoning a small dot, the estimated position a triangle, the departure
-  // the fix symbol (a circle with a dot).
+  // the fix symbol (a circle with a dot); their sizes are the ones the texts keep clear of.
   {
     QPolygonF pisteet;
     pisteet.reserve(static_cast<qsizetype>(d.merkit.size()));
     for (const plot::Piste& m : d.merkit) pisteet << P(m);
-    p.setPen(QPen(kVesi, 5, Qt::SolidLine, Qt::RoundCap));
+    p.setPen(QPen(kVesi, 2 * plot::kMerkkiSade, Qt::SolidLine, Qt::RoundCap));
     p.drawPoints(pisteet);
   }
   {
+    const double r = plot::kPaikkaSade, sivu = r * 0.866;
     QVector<QLineF> kolmiot;
     kolmiot.reserve(static_cast<qsizetype>(3 * d.paikat.size()));
     for (const plot::Piste& m : d.paikat) {
       const QPointF c = P(m);
-      const QPointF a = c + QPointF(0, -6), b = c + QPointF(5.2, 3), e = c + QPointF(-5.2, 3);
+      const QPointF a = c + QPointF(0, -r), b = c + QPointF(sivu, r / 2),
+                    e = c + QPointF(-sivu, r / 2);
       kolmiot << QLineF(a, b) << QLineF(b, e) << QLineF(e, a);
     }
     p.setPen(Ohut(kMaa));
     p.drawLines(kolmiot);
   }
   p.setBrush(Qt::NoBrush);
-  if (d.lahtoNakyy) {
-    p.drawEllipse(P(d.lahto), 6, 6);
+  auto keha = [&p](plot::Piste c) {
+    p.drawEllipse(P(c), plot::kKehaSade, plot::kKehaSade);
     p.setBrush(kMaa);
-    p.drawEllipse(P(d.lahto), 1.6, 1.6);
+    p.drawEllipse(P(c), 1.6, 1.6);
     p.setBrush(Qt::NoBrush);
-  }
+  };
+  if (d.lahtoNakyy) keha(d.lahto);
   // A fix: the same symbol as the departure.
-  for (const plot::Nimio& h : d.havainnot) {
-    p.drawEllipse(P(h.p), 6, 6);
-    p.setBrush(kMaa);
-    p.drawEllipse(P(h.p), 1.6, 1.6);
-    p.setBrush(Qt::NoBrush);
-  }
+  for (const plot::Nimio& h : d.havainnot) keha(h.p);
+  p.restore();
 
-  // Row numbers.
-  p.setPen(kMaa);
-  for (const plot::Nimio& n : d.nimiot)
-    p.drawText(P(n.p) + QPointF(7, -6), QString::number(n.rivi));
-  if (d.lahtoNakyy) p.drawText(P(d.lahto) + QPointF(8, 14), QStringLiteral("0"));
-  p.setPen(kVirta);
-  for (const plot::Nimio& h : d.havainnot)
-    p.drawText(P(h.p) + QPointF(8, 14), QStringLiteral("H%1").arg(h.rivi));
+  // The neat line round the drawing area.
+  p.setPen(Ohut(kNimike));
+  p.drawRect(alue);
 
-  // The overall course's label at the middle of its line.
-  if (d.paalinjaNakyy) {
-    p.setPen(kPaa);
-    const QPointF m = (P(d.paalinja.a) + P(d.paalinja.b)) / 2;
-    p.drawText(m + QPointF(6, 16), Q(d.paaTeksti));
-  }
-
-  // The scale bar, bottom left.
-  {
-    const double x0 = 12, y0 = korkeus - 14;
-    const double l = d.mittakaava.pikselit;
+  // The scale bar in the bottom band.
+  if (d.mittaviivaNakyy) {
+    const QPointF a0 = P(d.mittaviiva.a), b0 = P(d.mittaviiva.b);
     p.setPen(QPen(kMaa, 1.5));
-    p.drawLine(QPointF(x0, y0), QPointF(x0 + l, y0));
-    p.drawLine(QPointF(x0, y0 - 4), QPointF(x0, y0 + 4));
-    p.drawLine(QPointF(x0 + l, y0 - 4), QPointF(x0 + l, y0 + 4));
-    p.drawText(QPointF(x0 + l + 6, y0 + fm.ascent() / 2 - 1), Q(d.mittakaava.teksti));
+    p.drawLine(a0, b0);
+    p.drawLine(a0 + QPointF(0, -4), a0 + QPointF(0, 4));
+    p.drawLine(b0 + QPointF(0, -4), b0 + QPointF(0, 4));
   }
-  if (!huomautus.isEmpty()) {
-    p.setPen(kPaa);
-    p.drawText(QRectF(8, fm.height() + 6, leveys - 16, korkeus / 2), Qt::TextWordWrap, huomautus);
+
+  // Every text at its placed box, on the box's baseline.
+  for (const plot::Teksti& t : d.tekstit) {
+    switch (t.laji) {
+      case plot::Laji::Havainto:
+        p.setPen(kVirta);
+        break;
+      case plot::Laji::Paalinja:
+      case plot::Laji::Huomautus:
+        p.setPen(kPaa);
+        break;
+      case plot::Laji::Meridiaani:
+      case plot::Laji::Leveyspiiri:
+        p.setPen(kNimike);
+        break;
+      default:
+        p.setPen(kMaa);
+    }
+    p.drawText(QPointF(t.laatikko.x0, t.laatikko.y1 - fm.descent()), Q(t.teksti));
   }
   p.restore();
 }
@@ -223,12 +246,27 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
 
 Reittipohja::Reittipohja(const sheet::Laskenta& laskenta, QWidget* parent)
     : QWidget(parent), laskenta_(laskenta), kehys_(400, 300) {
+  mitoita();
   setObjectName(QStringLiteral("Reittipohja"));
   setAccessibleName(QStringLiteral("Reittikuva"));
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setMinimumSize(200, 150);
   setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void Reittipohja::mitoita() {
+  fontti_ = Reittifontti();
+  mitat_ = Reittimitat(fontti_);
+  plot::AsetaKaistat(kehys_, mitat_, reitti_.rajattu());
+}
+
+void Reittipohja::changeEvent(QEvent* e) {
+  if (e->type() == QEvent::FontChange || e->type() == QEvent::ApplicationFontChange) {
+    mitoita();
+    update();
+  }
+  QWidget::changeEvent(e);
 }
 
 void Reittipohja::vanhentunut() {
@@ -245,6 +283,8 @@ void Reittipohja::paivita() {
   vanha_ = false;
   const bool oliLahto = reitti_.lahtoOn();
   reitti_.lue(laskenta_);
+  // The bottom band has room for the clamp note when it is written.
+  plot::AsetaKaistat(kehys_, mitat_, reitti_.rajattu());
   // The first departure is framed by itself.
   if (reitti_.lahtoOn() && (!oliLahto || !sovitettu_)) {
     kehys_.sovita(reitti_.alue());
@@ -258,12 +298,14 @@ void Reittipohja::paivita() {
 
 plot::Piirros Reittipohja::piirros() {
   reitti();
-  return plot::Piirra(reitti_, kehys_, korostettu_);
-}
-
-QString Reittipohja::huomautus() {
-  return reitti().rajattu() ? QStringLiteral("Napojen läheltä kuva on rajattu leveydelle 85°.")
-                            : QString();
+  plot::Piirros d = plot::Piirra(reitti_, kehys_, korostettu_, {}, mitat_);
+  std::string harvennus =
+      plot::HarvennusTeksti(d.harvennus, static_cast<int>(reitti_.etapit().size()), d.numeroimatta);
+  if (harvennus != harvennus_) {
+    harvennus_ = std::move(harvennus);
+    emit harvennusMuuttui();
+  }
+  return d;
 }
 
 void Reittipohja::sovita() {
@@ -321,7 +363,7 @@ QString Reittipohja::vihje(QPointF kohta) {
 
 void Reittipohja::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  PiirraReittikuva(p, piirros(), width(), height(), huomautus());
+  PiirraReittikuva(p, piirros(), width(), height(), fontti_);
   if (hasFocus()) {
     p.setPen(QPen(palette().highlight().color(), 2));
     p.drawRect(QRectF(1, 1, width() - 2, height() - 2));
@@ -427,7 +469,6 @@ bool Reittipohja::event(QEvent* e) {
 void Reittipohja::tallenna(const QString& polku) {
   const QString paate = QFileInfo(polku).suffix().toLower();
   const plot::Piirros d = piirros();
-  const QString huom = huomautus();
   const double w = width(), h = height();
   const std::string nimi = QFile::encodeName(polku).toStdString();
   auto virhe = [&polku](const char* miksi) {
@@ -446,7 +487,7 @@ void Reittipohja::tallenna(const QString& polku) {
         g.setDescription(Q(reitti_.kuvaus()));
         QPainter p;
         if (!p.begin(&g)) throw virhe("kuvaa ei voitu aloittaa");
-        PiirraReittikuva(p, d, w, h, huom);
+        PiirraReittikuva(p, d, w, h, fontti_);
         if (!p.end()) throw virhe("kirjoitus epäonnistui");
       }
       if (sheet::Loppu(valiaikainen, 7).find("</svg>") == std::string::npos) {
@@ -464,7 +505,7 @@ void Reittipohja::tallenna(const QString& polku) {
       if (!tiedosto.Avaa(valiaikainen) || !p.begin(&pdf)) throw virhe("kuvaa ei voitu aloittaa");
       const double k = std::min(pdf.width() / w, pdf.height() / h);
       p.scale(k, k);
-      PiirraReittikuva(p, d, w, h, huom);
+      PiirraReittikuva(p, d, w, h, fontti_);
       if (!p.end()) throw virhe("kirjoitus epäonnistui");
       if (tiedosto.Valmis()) throw virhe("tiedosto jäi vajaaksi");
     } else {
@@ -472,7 +513,7 @@ void Reittipohja::tallenna(const QString& polku) {
       kuva.fill(Qt::white);
       {
         QPainter p(&kuva);
-        PiirraReittikuva(p, d, w, h, huom);
+        PiirraReittikuva(p, d, w, h, fontti_);
       }
       if (!kuva.save(tmp, "PNG")) throw virhe("kirjoitus epäonnistui");
       // A PNG file ends with its IEND chunk.
@@ -559,6 +600,11 @@ Reittikuva::Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli,
     });
   }
   connect(pohja_, &Reittipohja::reittiPaivitetty, this, [this] { paivitaTiedot(); });
+  // Zooming thins the row numbers or shows them all again: the panel says which, once the
+  // frame is painted.
+  connect(
+      pohja_, &Reittipohja::harvennusMuuttui, this, [this] { paivitaTiedot(); },
+      Qt::QueuedConnection);
 
   // Row selection both ways.
   connect(pohja_, &Reittipohja::riviValittu, this, [this](int rivi) {
@@ -585,6 +631,7 @@ void Reittikuva::paivitaTiedot() {
   const plot::Reitti& r = pohja_->reitti();
   QStringList rivit;
   for (const std::string& t : r.tiedot()) rivit << Q(t);
+  if (!pohja_->harvennus().empty()) rivit << Q(pohja_->harvennus());
   tiedot_->setText(rivit.join(u'\n'));
   tiedot_->setAccessibleDescription(rivit.join(u' '));
 }
@@ -598,23 +645,59 @@ void Reittikuva::avaa() {
   pohja_->vanhentunut();
   pohja_->reitti();
   if (!sijoitettu_) {
-    // Beside the main window where the screen has room, else over its right part.
     sijoitettu_ = true;
-    if (const QWidget* w = parentWidget()) {
-      const QRect p = w->frameGeometry();
-      const QRect ruutu = w->screen() ? w->screen()->availableGeometry() : QRect();
-      QPoint kohta(p.right() + 8, p.top());
-      if (ruutu.isValid()) {
-        if (kohta.x() + width() > ruutu.right())
-          kohta.setX(std::max(ruutu.left(), ruutu.right() - width()));
-        if (kohta.y() + height() > ruutu.bottom())
-          kohta.setY(std::max(ruutu.top(), ruutu.bottom() - height()));
-      }
-      move(kohta);
-    }
+    sijoita();
   }
   show();
   pohja_->sovita();
+}
+
+namespace {
+
+plot::Suorakaide S(const QRect& r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+QSettings Asetukset() {
+  return QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
+}
+
+}  // namespace
+
+void Reittikuva::sijoita() {
+  // Where the navigator last put it, while that is on a screen.
+  const QRect muistettu = Asetukset().value(QLatin1String(kReittikuvanPaikka)).toRect();
+  std::vector<plot::Suorakaide> ruudut;
+  for (const QScreen* r : QGuiApplication::screens()) ruudut.push_back(S(r->availableGeometry()));
+  if (muistettu.isValid() && plot::Ruudulla(S(muistettu), ruudut)) {
+    resize(muistettu.size().expandedTo(minimumSizeHint()));
+    move(muistettu.topLeft());
+    return;
+  }
+  // Else beside the main window where its screen has room, or where it covers the least.
+  const QWidget* w = parentWidget();
+  if (!w || !w->screen()) return;
+  const QRect ruutu = w->screen()->availableGeometry();
+  const QSize pienin = minimumSizeHint().expandedTo(QSize(480, 360));
+  const plot::Suorakaide p =
+      plot::IkkunanPaikka(S(ruutu), S(w->frameGeometry()), {0, 0, width(), height()},
+                          {0, 0, pienin.width(), pienin.height()});
+  resize(p.leveys, p.korkeus);
+  move(p.x, p.y);
+}
+
+void Reittikuva::muista() {
+  if (!sijoitettu_) return;
+  Asetukset().setValue(QLatin1String(kReittikuvanPaikka), QRect(pos(), size()));
+}
+
+void Reittikuva::hideEvent(QHideEvent* e) {
+  muista();
+  QWidget::hideEvent(e);
+}
+
+Reittikuva::~Reittikuva() {
+  if (isVisible()) muista();
 }
 
 void Reittikuva::tallennaKuva() {

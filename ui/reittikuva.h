@@ -4,6 +4,7 @@
 // tooltips, selecting a row), shows the information panel and saves the view as an image.
 #pragma once
 
+#include <QFont>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -25,11 +26,16 @@ class QLabel;
 class QPainter;
 class QPushButton;
 
-// Paints a frame's drawing list; the same code draws the window and the saved images.
-// `huomautus`, when not empty, is a note (the clamp note near the poles) written in red,
-// word-wrapped, below the frame's top edge.
+// The plot's font: the application's, fixed in pixels, so that the window and the images
+// (whatever their resolution) write the texts at the size their boxes were placed for.
+QFont Reittifontti();
+// Its measures for the placement of the texts (plot/sijoittelu.h).
+plot::Mitat Reittimitat(const QFont& fontti);
+
+// Paints a frame's drawing list in `fontti` (the one its texts were placed for); the same
+// code draws the window and the saved images.
 void PiirraReittikuva(QPainter& p, const plot::Piirros& piirros, double leveys, double korkeus,
-                      const QString& huomautus = {});
+                      const QFont& fontti = Reittifontti());
 
 // The plotting sheet itself.
 class Reittipohja : public QWidget {
@@ -44,6 +50,9 @@ class Reittipohja : public QWidget {
   const plot::Kehys& kehys() const { return kehys_; }
   // The drawing list of the frame as it is painted now.
   plot::Piirros piirros();
+  const QFont& fontti() const { return fontti_; }
+  // The panel's line on the row numbers thinned in the frame last drawn, or empty.
+  const std::string& harvennus() const { return harvennus_; }
 
   void sovita();
   void zoomaa(double kerroin);
@@ -62,6 +71,8 @@ class Reittipohja : public QWidget {
   // A position was clicked: its row (0 the departure).
   void riviValittu(int rivi);
   void reittiPaivitetty();
+  // The row numbers' thinning changed with the zoom.
+  void harvennusMuuttui();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -72,12 +83,16 @@ class Reittipohja : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool event(QEvent* e) override;
+  void changeEvent(QEvent* e) override;
 
  private:
   void paivita();
-  QString huomautus();
+  void mitoita();
 
   const sheet::Laskenta& laskenta_;
+  QFont fontti_;
+  plot::Mitat mitat_;
+  std::string harvennus_;
   plot::Reitti reitti_;
   plot::Kehys kehys_;
   bool vanha_ = true;
@@ -96,20 +111,29 @@ class Reittikuva : public QWidget {
   // highlighted. Failures (of saving an image) are shown through `ohjain`.
   Reittikuva(const sheet::Laskenta& laskenta, EtappiMalli* malli, QAbstractItemView* taulukko,
              sheet::Komentaja* komentaja, Dispatcher& ohjain, QWidget* parent = nullptr);
+  // Remembers where the window is, when it is open.
+  ~Reittikuva() override;
 
   Reittipohja* pohja() const { return pohja_; }
   QLabel* tiedot() const { return tiedot_; }
 
-  // Opens the window: the first time framed on the route and without taking the focus
-  // from the main window; when it is already open, it is raised and activated.
+  // Opens the window: the first time framed on the route, without taking the focus from
+  // the main window, where the navigator last put it (while that is on a screen) or else
+  // beside the main window (plot/ikkunapaikka.h); when it is already open, it is raised
+  // and activated. Closing it remembers its place.
   void avaa();
   // "Tallenna kuva…" through the toolkit's file dialog (or the chooser given here).
   void tallennaKuva();
   void setValitsin(Tiedostokomennot::Valitsin v) { valitsin_ = std::move(v); }
 
+ protected:
+  void hideEvent(QHideEvent* e) override;
+
  private:
   void paivitaTiedot();
   void laskentaMuuttui();
+  void sijoita();
+  void muista();
 
   Reittipohja* pohja_;
   QLabel* tiedot_;
@@ -117,5 +141,9 @@ class Reittikuva : public QWidget {
   Dispatcher& ohjain_;
   Tiedostokomennot::Valitsin valitsin_;
   QString kansio_;
-  bool sijoitettu_ = false;  // placed beside the main window at the first opening
+  bool sijoitettu_ = false;  // placed at the first opening
 };
+
+// Where the plot window's place is kept between sessions: the program's settings
+// (QSettings "ruvelo"), group "Reittikuva".
+inline constexpr const char* kReittikuvanPaikka = "Reittikuva/paikka";

@@ -11,6 +11,7 @@
 
 #include "nav/nav.h"
 #include "plot/piirros.h"
+#include "plot/tests/arkki.h"
 #include "sheet/memory_view.h"
 #include "sheet/sheet.h"
 #include "sheet/testing/satunnainen.h"
@@ -21,21 +22,7 @@ namespace {
 
 using sheet::testing::Leg;
 
-struct Arkki {
-  sheet::MemoryView v;
-  sheet::Laskenta s{v};
-  Arkki() { s.FormCreate(); }
-  void lahto(const char* latas, const char* latimin, const char* ns, const char* lonas,
-             const char* lonmin, const char* ew) {
-    sheet::testing::TypeDeparture(v, s, latas, latimin, ns, lonas, lonmin, ew);
-  }
-  void etappi(const Leg& l) { sheet::testing::TypeLeg(v, s, l); }
-  Reitti reitti() const {
-    Reitti r;
-    r.lue(s);
-    return r;
-  }
-};
+using testi::Arkki;
 
 // A route of the Gulf of Finland: four legs, two with a current.
 void Suomenlahti(Arkki& a) {

@@ -3,18 +3,26 @@
 // mouse and keyboard, and saving its images.
 #include <QAbstractItemView>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cmath>
+#include <functional>
 
 #include "nav/nav.h"
+#include "plot/ikkunapaikka.h"
 #include "plot/merkatori.h"
+#include "plot/sijoittelu.h"
 #include "ui/reittikuva.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
@@ -61,6 +69,15 @@ class TstReittikuva : public QObject {
     leg("0130", "09,0", "045");
     click("Laskenappi");
   }
+  // The plot opened at 900 × 600 without the focus, the route framed.
+  Reittipohja* kehystetty() {
+    Reittikuva* r = avaa();
+    r->resize(900, 600);
+    QCoreApplication::processEvents();
+    r->pohja()->clearFocus();
+    r->pohja()->sovita();
+    return r->pohja();
+  }
   static plot::Piste px(Reittikuva* r, int rivi) {
     return r->pohja()->kehys().kuvaan(r->pohja()->reitti().piste(rivi));
   }
@@ -69,6 +86,9 @@ class TstReittikuva : public QObject {
   void initTestCase() {
     nav::SetDecimalSeparator(',');
     QVERIFY(dir.isValid());
+    // The program's settings in this test's own folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(QStringLiteral("asetukset"))));
+    QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo")).clear();
   }
 
   void init() {
@@ -290,7 +310,7 @@ class TstReittikuva : public QObject {
     QVERIFY(svg.isValid());
     QFile f(valinta);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Pääsuunta")));
+    QVERIFY(QString::fromUtf8(f.readAll()).contains(QStringLiteral("Loksodromi")));
 
     valinta = dir.filePath(QStringLiteral("kuva.pdf"));
     r->tallennaKuva();
@@ -298,7 +318,7 @@ class TstReittikuva : public QObject {
     pdf.start(QStringLiteral("pdftotext"), {valinta, QStringLiteral("-")});
     QVERIFY(pdf.waitForFinished());
     const QString teksti = QString::fromUtf8(pdf.readAllStandardOutput());
-    QVERIFY2(teksti.contains(QStringLiteral("Pääsuunta")), qPrintable(teksti));
+    QVERIFY2(teksti.contains(QStringLiteral("Loksodromi")), qPrintable(teksti));
     QVERIFY2(teksti.contains(QStringLiteral("N60°")), qPrintable(teksti));
     QVERIFY(teksti.contains(QStringLiteral(" M")));
 
@@ -308,6 +328,267 @@ class TstReittikuva : public QObject {
     const QStringList virheet = takeErrors();
     QCOMPARE(virheet.size(), 1);
     QVERIFY2(virheet[0].contains(QStringLiteral("ei/ole/kuva.png")), qPrintable(virheet[0]));
+  }
+
+  // The list a frame paints is what the window shows and every image holds: the window's
+  // own painting and the PNG are the same pixels, with ink in every text's box; the SVG
+  // writes every text at its box's baseline; the PDF's words lie in their boxes.
+  void outputsShowTheList() {
+    route();
+    ik->w->komentaja().AjaHavainto({"2", "60", "01,0", "N", "024", "44,0", "E"});
+    click("Lopetanappi");
+    Reittipohja* p = kehystetty();
+    Reittikuva* r = ik->w->reittikuva();
+    const plot::Piirros d = p->piirros();
+    const double lasku = QFontMetricsF(p->fontti()).descent();
+    int rivinumeroita = 0;
+    for (const plot::Teksti& t : d.tekstit) rivinumeroita += t.laji == plot::Laji::Rivi;
+    QCOMPARE(rivinumeroita, 4);  // 0-3, every one
+
+    const QImage ruutu = p->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    valinta = dir.filePath(QStringLiteral("lista.png"));
+    r->setValitsin([this](QWidget*, const Tiedostokomennot::Kysely&) { return valinta; });
+    r->tallennaKuva();
+    const QImage png = QImage(valinta).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(png.size(), ruutu.size());
+    QVERIFY(png == ruutu);
+    for (const plot::Teksti& t : d.tekstit) {
+      int mustetta = 0;
+      for (int y = static_cast<int>(t.laatikko.y0); y < static_cast<int>(t.laatikko.y1); ++y)
+        for (int x = static_cast<int>(t.laatikko.x0); x < static_cast<int>(t.laatikko.x1); ++x)
+          mustetta += qGray(png.pixel(x, y)) < 170;
+      QVERIFY2(mustetta > 3, qPrintable(QString::fromStdString(t.teksti)));
+    }
+
+    valinta = dir.filePath(QStringLiteral("lista.svg"));
+    r->tallennaKuva();
+    QFile f(valinta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(f.readAll());
+    static const QRegularExpression kTeksti(QStringLiteral(
+        "<text[^>]*\\sx=\"([-0-9.e]+)\"[^>]*\\sy=\"([-0-9.e]+)\"[^>]*>([^<]*)</text>"));
+    QList<std::tuple<double, double, QString>> svgTekstit;
+    for (auto m = kTeksti.globalMatch(svg); m.hasNext();) {
+      const auto o = m.next();
+      svgTekstit.append({o.captured(1).toDouble(), o.captured(2).toDouble(),
+                         o.captured(3).replace(QStringLiteral("&apos;"), QStringLiteral("'"))});
+    }
+    for (const plot::Teksti& t : d.tekstit) {
+      const QString teksti = QString::fromStdString(t.teksti);
+      bool loytyi = false;
+      for (const auto& [x, y, s] : svgTekstit) {
+        loytyi = loytyi || (s == teksti && std::fabs(x - t.laatikko.x0) < 1 &&
+                            std::fabs(y - (t.laatikko.y1 - lasku)) < 1);
+      }
+      QVERIFY2(loytyi, qPrintable(teksti));
+    }
+
+    valinta = dir.filePath(QStringLiteral("lista.pdf"));
+    r->tallennaKuva();
+    QProcess pdf;
+    pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), valinta, QStringLiteral("-")});
+    QVERIFY(pdf.waitForFinished());
+    const QString sanat = QString::fromUtf8(pdf.readAllStandardOutput());
+    static const QRegularExpression kSana(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                       "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    int tarkistettu = 0;
+    for (const plot::Teksti& t : d.tekstit) {
+      if (t.laji != plot::Laji::Rivi && t.laji != plot::Laji::Havainto) continue;
+      bool loytyi = false;
+      for (auto m = kSana.globalMatch(sanat); m.hasNext();) {
+        const auto o = m.next();
+        if (o.captured(5) != QString::fromStdString(t.teksti)) continue;
+        const double cx = (o.captured(1).toDouble() + o.captured(3).toDouble()) / 2;
+        const double cy = (o.captured(2).toDouble() + o.captured(4).toDouble()) / 2;
+        loytyi = loytyi || (cx > t.laatikko.x0 && cx < t.laatikko.x1 && cy > t.laatikko.y0 &&
+                            cy < t.laatikko.y1);
+      }
+      QVERIFY2(loytyi, qPrintable(QString::fromStdString(t.teksti) + u'\n' + sanat));
+      ++tarkistettu;
+    }
+    QCOMPARE(tarkistettu, 5);  // four row numbers and the fix's label
+  }
+
+  // Hard routes in the window's own font: 300 dense legs, across the meridian 180°, fixes,
+  // 17 legs the last one short, near the pole.
+  // No text overlaps another or a mark, or leaves the image; the saved pictures are kept in
+  // the folder RUVELO_REITTIKUVAT names, when it is set, to be looked at.
+  void hardRoutesInTheWindowsFont() {
+    // A fix two minutes north-east of row `rivi`'s position, from the table's texts.
+    auto havainto = [this](int rivi) {
+      std::vector<std::string> t{std::to_string(rivi)};
+      for (int sarake : {10, 11}) {
+        static const QRegularExpression kPaikka(QStringLiteral("([NSEW])(\\d+)°(\\d+),(\\d)'"));
+        const auto o = kPaikka.match(ik->cell(sarake, rivi));
+        int minuutit = o.captured(3).toInt() + 2, asteet = o.captured(2).toInt();
+        if (minuutit >= 60) {
+          minuutit -= 60;
+          ++asteet;
+        }
+        t.push_back(QStringLiteral("%1")
+                        .arg(asteet, sarake == 10 ? 2 : 3, 10, QLatin1Char('0'))
+                        .toStdString());
+        t.push_back(QStringLiteral("%1,%2")
+                        .arg(minuutit, 2, 10, QLatin1Char('0'))
+                        .arg(o.captured(4))
+                        .toStdString());
+        t.push_back(o.captured(1).toStdString());
+      }
+      return t;
+    };
+    const char* const kSuunnat[] = {"030", "090", "150", "090", "060", "120"};
+    const std::function<void()> kReitit[] = {
+        [&] {
+          ik->acceptDeparture("60", "00,0", "020", "00,0");
+          for (int i = 0; i < 300; ++i) leg("0020", "02,0", kSuunnat[i % 6]);
+        },
+        [&] {
+          ik->acceptDeparture("10", "00,0", "179", "30,0");
+          for (int i = 0; i < 10; ++i) leg("0600", "30,0", i < 6 ? "090" : "000");
+        },
+        [&] {
+          ik->acceptDeparture("60", "05,0", "024", "50,0");
+          for (int i = 0; i < 9; ++i) leg("0130", "12,0", i < 5 ? "100" : "060", "200", "1,0");
+          click("Laskenappi");
+          ik->w->komentaja().AjaHavainto(havainto(4));
+          ik->w->komentaja().AjaHavainto(havainto(7));
+        },
+        [&] {
+          ik->acceptDeparture("59", "50,0", "023", "00,0");
+          for (int i = 0; i < 16; ++i) leg("0100", "08,0", i % 2 ? "080" : "050");
+          leg("0015", "01,5", "090");
+        },
+        [&] {
+          ik->acceptDeparture("84", "00,0", "010", "00,0");
+          for (const char* ks : {"000", "000", "090", "090", "200"})
+            leg("2000", "99,9", ks, "090", "1,0");
+        },
+    };
+    const char* const kNimet[] = {"tihea", "meridiaani180", "havainnot", "seitsemantoista", "napa"};
+    const QString kansio = qEnvironmentVariable("RUVELO_REITTIKUVAT");
+    for (int i = 0; i < 5; ++i) {
+      if (i > 0) {
+        cleanup();
+        init();
+      }
+      kReitit[i]();
+      click("Laskenappi");
+      click("Lopetanappi");
+      Reittipohja* p = kehystetty();
+      Reittikuva* r = ik->w->reittikuva();
+      const plot::Piirros d = p->piirros();
+      QVERIFY(d.paalinjaNakyy);
+      const plot::Laatikko kuva{0, 0, double(p->width()), double(p->height())};
+      std::vector<plot::Laatikko> merkit;
+      auto ymparilla = [](plot::Piste q, double r) {
+        return plot::Laatikko{q.x - r, q.y - r, q.x + r, q.y + r};
+      };
+      for (plot::Piste q : d.paikat) merkit.push_back(ymparilla(q, plot::kPaikkaSade));
+      for (plot::Piste q : d.merkit) merkit.push_back(ymparilla(q, plot::kMerkkiSade));
+      for (const plot::Nimio& h : d.havainnot) merkit.push_back(ymparilla(h.p, plot::kKehaSade));
+      merkit.push_back(ymparilla(d.lahto, plot::kKehaSade));
+      int numeroita = 0;
+      for (std::size_t a = 0; a < d.tekstit.size(); ++a) {
+        const plot::Teksti& t = d.tekstit[a];
+        const QString nimi =
+            QString::fromLatin1(kNimet[i]) + u' ' + QString::fromStdString(t.teksti);
+        numeroita += t.laji == plot::Laji::Rivi;
+        QVERIFY2(kuva.sisaltaa(t.laatikko), qPrintable(nimi));
+        // The box is the text's width in the window's font.
+        QVERIFY2(
+            std::fabs(
+                t.laatikko.leveys() -
+                QFontMetricsF(p->fontti()).horizontalAdvance(QString::fromStdString(t.teksti)) -
+                1) < 1e-6,
+            qPrintable(nimi));
+        for (std::size_t b = a + 1; b < d.tekstit.size(); ++b)
+          QVERIFY2(!t.laatikko.leikkaa(d.tekstit[b].laatikko),
+                   qPrintable(nimi + QStringLiteral(" / ") +
+                              QString::fromStdString(d.tekstit[b].teksti)));
+        for (const plot::Laatikko& m : merkit)
+          QVERIFY2(!t.laatikko.leikkaa(m) || !m.leikkaa(d.piirtoalue), qPrintable(nimi));
+      }
+      QVERIFY(numeroita >= 2);
+      valinta = dir.filePath(QStringLiteral("%1.png").arg(QString::fromLatin1(kNimet[i])));
+      r->setValitsin([this](QWidget*, const Tiedostokomennot::Kysely&) { return valinta; });
+      r->tallennaKuva();
+      QVERIFY(QFile::exists(valinta));
+      if (!kansio.isEmpty()) {
+        const QString kohde = QDir(kansio).filePath(QFileInfo(valinta).fileName());
+        QFile::remove(kohde);
+        QVERIFY(QFile::copy(valinta, kohde));
+      }
+    }
+  }
+
+  // Zoomed far out the numbers are thinned, and the panel says so; framed again, not.
+  void thePanelSaysWhenNumbersAreThinned() {
+    route();
+    Reittipohja* p = kehystetty();
+    Reittikuva* r = ik->w->reittikuva();
+    p->grab();
+    QCoreApplication::processEvents();
+    QVERIFY(!r->tiedot()->text().contains(QStringLiteral("harvennettu")));
+    p->zoomaa(0.002);
+    p->grab();
+    QCoreApplication::processEvents();
+    QVERIFY(!p->harvennus().empty());
+    QVERIFY2(r->tiedot()->text().contains(QStringLiteral("Rivinumerot harvennettu")),
+             qPrintable(r->tiedot()->text()));
+    p->sovita();
+    p->grab();
+    QCoreApplication::processEvents();
+    QVERIFY(p->harvennus().empty());
+    QVERIFY(!r->tiedot()->text().contains(QStringLiteral("harvennettu")));
+  }
+
+  // The first opening places the window by the rule (beside the main window where the
+  // screen has room); a place the navigator gave it is remembered on closing and used at
+  // the next opening while it lies on a screen.
+  void placedBesideAndRemembered() {
+    QSettings asetukset(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
+    asetukset.remove(QLatin1String(kReittikuvanPaikka));
+    ik->w->move(0, 0);
+    QCoreApplication::processEvents();
+    const QRect ruutu = ik->w->screen()->availableGeometry();
+    const QRect paa = ik->w->frameGeometry();
+    Reittikuva* r = avaa();
+    const QSize pienin = r->minimumSizeHint().expandedTo(QSize(480, 360));
+    const plot::Suorakaide odotettu =
+        plot::IkkunanPaikka({ruutu.x(), ruutu.y(), ruutu.width(), ruutu.height()},
+                            {paa.x(), paa.y(), paa.width(), paa.height()}, {0, 0, 900, 600},
+                            {0, 0, pienin.width(), pienin.height()});
+    QCOMPARE(r->pos(), QPoint(odotettu.x, odotettu.y));
+    QCOMPARE(r->size(), QSize(odotettu.leveys, odotettu.korkeus));
+    QVERIFY(ruutu.contains(QRect(r->pos(), r->size())));
+
+    // The navigator moves it and closes it: remembered.
+    r->move(ruutu.x() + 40, ruutu.y() + 30);
+    r->resize(500, 400);
+    r->close();
+    asetukset.sync();
+    QCOMPARE(asetukset.value(QLatin1String(kReittikuvanPaikka)).toRect(),
+             QRect(ruutu.x() + 40, ruutu.y() + 30, 500, 400));
+
+    // The next session opens it there.
+    cleanup();
+    init();
+    r = avaa();
+    QCOMPARE(r->pos(), QPoint(ruutu.x() + 40, ruutu.y() + 30));
+    QCOMPARE(r->size(), QSize(500, 400));
+
+    // A place on a screen no longer there is not used.
+    r->close();
+    asetukset.setValue(QLatin1String(kReittikuvanPaikka),
+                       QRect(ruutu.right() + 500, ruutu.y() + 30, 500, 400));
+    asetukset.sync();
+    cleanup();
+    init();
+    ik->w->move(0, 0);
+    QCoreApplication::processEvents();
+    r = avaa();
+    QVERIFY(ruutu.contains(QRect(r->pos(), r->size())));
   }
 };
 
