@@ -228,12 +228,12 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
       {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"no version", "RUVELO-laskenta\nloppu\n",
        "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
-      {"newer version", muutettu(1, "RUVELO-laskenta 3"),
-       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 3); tämä "
-       "versio avaa versiot 1–2"},
+      {"newer version", muutettu(1, "RUVELO-laskenta 4"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 4); tämä "
+       "versio avaa versiot 1–3"},
       {"huge version", muutettu(1, "RUVELO-laskenta 99999999999999999999999999"),
        "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
-       "99999999999999999999999999); tämä versio avaa versiot 1–2"},
+       "99999999999999999999999999); tämä versio avaa versiot 1–3"},
       {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
        "rivi " + std::to_string(n - 1) +
            ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},

@@ -555,6 +555,8 @@ try:
         ("Havaitun paikan longitudi, asteet", "text", *MUOKATTAVA, "   "),
         ("Havaitun paikan longitudi, minuutit", "text", *MUOKATTAVA, "  , "),
         ("Havaitun paikan longitudi, itäinen tai läntinen", "combo box", *LISTA, ""),
+        ("Jatka laskentaa havaitusta paikasta", "check box", {"focusable", "checked"},
+         {"editable"}, None),
         ("Kirjaa havainto", "push button", *PAINIKE, None),
         ("Käytä virtaa", "push button", *PAINIKE, None),
         ("Poista havainto", "push button", *PAINIKE, None),
