@@ -127,8 +127,8 @@ std::vector<std::string> HavainnonTekstit(const Havainto& h) {
   };
   const auto [latias, latimin] = osat(h.Lati, 2);
   const auto [lonas, lonmin] = osat(h.Longi, 3);
-  return KirjattavatTekstit({std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N",
-                             lonas, lonmin, h.Longi < 0 ? "W" : "E"},
+  return KirjattavatTekstit({std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N", lonas,
+                             lonmin, h.Longi < 0 ? "W" : "E"},
                             h.Jatka);
 }
 

@@ -405,8 +405,8 @@ void Lukija::Komento(const Rivi& r) {
       }
       OdotaTekstit(r, kHavaintotekstit, n_);
     } else if (!HavaintoJatkuu(r.tekstit)) {
-      Virhe(n_, "HavaittuPaikka-rivin viimeinen teksti voi olla vain \"" + std::string(kJatka) +
-                    "\"");
+      Virhe(n_,
+            "HavaittuPaikka-rivin viimeinen teksti voi olla vain \"" + std::string(kJatka) + "\"");
     }
     if (!HavaintoHyvaksyy(r.tekstit)) {
       Virhe(n_, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");

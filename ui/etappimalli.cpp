@@ -79,8 +79,8 @@ QVariant EtappiMalli::data(const QModelIndex& index, int role) const {
     const sheet::Havainto* h = havainto(index.row());
     if (!h) return {};
     // A pale green for a fix the reckoning continues from, a pale yellow otherwise.
-    if (role == Qt::BackgroundRole) return QBrush(h->Jatka ? QColor(0xdc, 0xf0, 0xdc)
-                                                           : QColor(0xf5, 0xf0, 0xd2));
+    if (role == Qt::BackgroundRole)
+      return QBrush(h->Jatka ? QColor(0xdc, 0xf0, 0xdc) : QColor(0xf5, 0xf0, 0xd2));
     return QString::fromStdString(sheet::HavainnonSelite(*h));
   }
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};

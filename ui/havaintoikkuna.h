@@ -4,11 +4,11 @@
 // estimated position, the distance and direction to the fix, the time run since the departure or
 // the previous fix, and the current that explains the difference. "Kirjaa havainto" keeps the fix
 // with its row, the reckoning continuing from it when "Jatka laskentaa havaitusta paikasta" is
-// checked (as it is at first); "Käytä virtaa" keeps it and puts the current's set and rate into the main window's
-// current fields as if typed there (their exit checks run). A field out of its range is refused
-// with the error box naming it and keeps the focus with what was typed (sheet/havainto.h). A row
-// that has a fix shows it; keeping another one for it asks first, and "Poista havainto" takes it
-// away. Closing the window changes nothing.
+// checked (as it is at first); "Käytä virtaa" keeps it and puts the current's set and rate into the
+// main window's current fields as if typed there (their exit checks run). A field out of its range
+// is refused with the error box naming it and keeps the focus with what was typed
+// (sheet/havainto.h). A row that has a fix shows it; keeping another one for it asks first, and
+// "Poista havainto" takes it away. Closing the window changes nothing.
 #pragma once
 
 #include <QDialog>

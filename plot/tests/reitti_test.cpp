@@ -302,8 +302,8 @@ TEST(ReittiTest, ALegContinuedFromAFixStartsThere) {
     SCOPED_TRACE(jatka);
     Arkki a;
     Suomenlahti(a);
-    a.s.KirjaaHavainto(sheet::KirjattavatTekstit({"2", "60", "00,0", "N", "025", "40,0", "E"},
-                                                 jatka));
+    a.s.KirjaaHavainto(
+        sheet::KirjattavatTekstit({"2", "60", "00,0", "N", "025", "40,0", "E"}, jatka));
     const Reitti r = a.reitti();
     ASSERT_EQ(r.etapit().size(), 4u);
     ASSERT_EQ(r.havainnot().size(), 1u);
@@ -322,7 +322,8 @@ TEST(ReittiTest, ALegContinuedFromAFixStartsThere) {
     nav::Etappi e;
     e.PaikkaLati = e.EdellinenLati = a.s.AlkuLati(3);
     e.PaikkaLongi = a.s.AlkuLongi(3);
-    e.TSRad = nav::Store(nav::Divide(nav::TekstiLuku(a.v.cell(sheet::kTS, 3)), nav::kDegreeDivisor));
+    e.TSRad =
+        nav::Store(nav::Divide(nav::TekstiLuku(a.v.cell(sheet::kTS, 3)), nav::kDegreeDivisor));
     e.Matka = nav::Store(nav::TekstiLuku(a.v.cell(sheet::kMatka, 3)));
     nav::VesiLasku(e);
     EXPECT_EQ(r.etapit()[2].dr.y, Projisoi(e.PaikkaLati, e.PaikkaLongi).y);

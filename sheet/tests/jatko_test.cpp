@@ -317,8 +317,7 @@ struct Jaadytetty {
   std::vector<float> lati, longi;
 
   float P(const std::vector<float>& x, int i) const {
-    return i >= 0 && static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)]
-                                                              : 0.0f;
+    return i >= 0 && static_cast<std::size_t>(i) < x.size() ? x[static_cast<std::size_t>(i)] : 0.0f;
   }
   void Talleta(int i, float la, float lo) {
     const auto n = static_cast<std::size_t>(i);

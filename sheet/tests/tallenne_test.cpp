@@ -902,14 +902,16 @@ TEST(TallenneJatko, TheChoiceIsRefusedOutsideVersion3) {
   AvaaLaskenta(kVersio2Havainnoin, w.s, w.v, w.n);
   w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "04,0", "E", "jatka"});
   const std::string hyva = KirjoitaTallenne(w.n.Tallenna());
-  const int fix = RiviJolla(hyva, "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" ");
+  const int fix =
+      RiviJolla(hyva, "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" ");
   ASSERT_GT(fix, 0);
   const std::string riviN = "rivi " + std::to_string(fix) + ": ";
   auto rivit = Rivit(hyva);
   rivit[0] = "RUVELO-laskenta 2";
   EXPECT_EQ(TarkistaTallenne(Yhdista(rivit)),
-            riviN + "HavaittuPaikka-rivillä kuuluu olla 7 tekstiä, nyt 8 (laskennan jatkaminen "
-                    "havaitusta paikasta kuuluu vasta tiedostomuodon versioon 3)");
+            riviN +
+                "HavaittuPaikka-rivillä kuuluu olla 7 tekstiä, nyt 8 (laskennan jatkaminen "
+                "havaitusta paikasta kuuluu vasta tiedostomuodon versioon 3)");
   rivit = Rivit(hyva);
   rivit[static_cast<std::size_t>(fix - 1)] =
       "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" \"kylla\"";
