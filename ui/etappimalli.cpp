@@ -3,6 +3,7 @@
 #include <QBrush>
 #include <QColor>
 #include <algorithm>
+#include <utility>
 
 EtappiMalli::EtappiMalli(const QStringList& otsikot, QObject* parent)
     : QAbstractTableModel(parent), otsikot_(otsikot) {}
@@ -53,7 +54,7 @@ void EtappiMalli::asetaHavainnot(const std::vector<sheet::Havainto>& havainnot) 
   if (havainnot == havainnot_) return;
   // The rows whose mark changes: every row of the old and the new fixes, as one range.
   int alku = -1, loppu = -1;
-  for (const auto* lista : {&havainnot_, &havainnot}) {
+  for (const std::vector<sheet::Havainto>* lista : {&std::as_const(havainnot_), &havainnot}) {
     for (const sheet::Havainto& h : *lista) {
       alku = alku < 0 ? h.Rivi : std::min(alku, h.Rivi);
       loppu = std::max(loppu, h.Rivi);
