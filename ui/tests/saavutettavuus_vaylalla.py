@@ -244,7 +244,8 @@ try:
                                ("read only", pyatspi.STATE_READ_ONLY),
                                ("focusable", pyatspi.STATE_FOCUSABLE),
                                ("enabled", pyatspi.STATE_ENABLED),
-                               ("expandable", pyatspi.STATE_EXPANDABLE)) if s.contains(t)}
+                               ("expandable", pyatspi.STATE_EXPANDABLE),
+                               ("checked", pyatspi.STATE_CHECKED)) if s.contains(t)}
 
     def liittymat(a):
         return set(a.get_interfaces())
