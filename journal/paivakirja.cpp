@@ -149,7 +149,7 @@ void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
     if (fd.get() < 0) Kirjoitusvirhe(polku, errno);
     try {
       if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) Kirjoitusvirhe(polku, errno);
-      std::string out = sheet::TallenteenOtsake();
+      std::string out = sheet::TallenteenOtsake(t);
       out += "# Laskennan päiväkirja: kukin kirjaus päättyy tyhjään riviin.\n";
       for (const sheet::Tapahtuma& e : t) sheet::KirjoitaKomento(out, e, erotin);
       for (const sheet::Field f : sheet::TallennettavatKentat()) {
@@ -176,6 +176,7 @@ void Paivakirja::Aloita(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
   erotin_ = erotin;
   kentat_ = std::move(kentat);
   kirjattu_ = t.size();
+  versio_ = sheet::TallenteenVersio(t);
   sukupolvi_ = nauhuri.Sukupolvi();
   rikki_ = false;
   if (!vanha.empty()) ::unlink(vanha.c_str());
@@ -189,6 +190,13 @@ void Paivakirja::Kirjaa(const sheet::Nauhuri& nauhuri, const sheet::View& nakyma
     return;
   }
   if (kirjattu_ == t.size()) return;
+  // A command of a later file version than the journal's first line says (a fix the
+  // reckoning continues from, in a journal of version 2): the journal is written anew.
+  if (sheet::TallenteenVersio({t.begin() + static_cast<std::ptrdiff_t>(kirjattu_), t.end()}) >
+      versio_) {
+    Aloita(nauhuri, nakyma);
+    return;
+  }
   std::string out;
   bool synkronoi = false;
   for (std::size_t i = kirjattu_; i < t.size(); ++i) {

@@ -85,6 +85,7 @@ class Paivakirja {
   Kuvaaja fd_;
   bool rikki_ = false;  // the last write failed: the file may end in a half entry
   std::size_t kirjattu_ = 0;
+  int versio_ = 0;  // the file format version of the journal's first line
   std::size_t sukupolvi_ = 0;
   std::optional<char> erotin_;
   std::vector<std::optional<std::string>> kentat_;  // as the journal last wrote them

@@ -92,6 +92,11 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t,
 
   for (std::size_t i = 0; i < e.size(); ++i) {
     const Piste ep = k.kuvaan(e[i].ep);
+    if (e[i].liput & kHavainnosta) {
+      // Laid off from the previous row's fix: the ground track starts again there.
+      alku = k.kuvaan(r.alku(static_cast<int>(i) + 1));
+      jalki.katko();
+    }
     Jana maa{alku, ep};
     if (ik.leikkaa(maa)) {
       const bool alkuLeikattu = maa.a.x != alku.x || maa.a.y != alku.y;
@@ -134,6 +139,10 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t,
       Jana j{k.kuvaan(h.arvio), f};
       if (ik.leikkaa(j)) p.havaintoVirrat.push_back(j);
     }
+    if (h.jatka) {
+      Jana j{k.kuvaan(h.paikkaRivilla), f};
+      if (ik.leikkaa(j)) p.jatkot.push_back(j);
+    }
   }
 
   if (r.valmis()) {
@@ -148,7 +157,7 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t,
   const int n = static_cast<int>(e.size());
   if (korostettu >= 1 && korostettu <= n) {
     const Etappi& h = e[static_cast<std::size_t>(korostettu - 1)];
-    const Piste a = k.kuvaan(r.piste(korostettu - 1));
+    const Piste a = k.kuvaan(r.alku(korostettu));
     const Piste b = k.kuvaan(h.ep);
     const Piste d = k.kuvaan(h.dr);
     Jana lista[3] = {{a, b}, {a, d}, {d, b}};
@@ -175,7 +184,7 @@ bool Rajoissa(const Piirros& p, const Kehys& k, const Tiheys& t) {
   auto okJ = [&](const Jana& j) { return ok(j.a) && ok(j.b); };
   for (const Piste& q : p.maajalki)
     if (!ok(q)) return false;
-  for (const auto* v : {&p.vesi, &p.virta, &p.korostus, &p.havaintoVirrat})
+  for (const auto* v : {&p.vesi, &p.virta, &p.korostus, &p.havaintoVirrat, &p.jatkot})
     for (const Jana& j : *v)
       if (!okJ(j)) return false;
   for (const auto* v : {&p.merkit, &p.paikat})

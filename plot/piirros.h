@@ -77,6 +77,9 @@ struct Piirros {
   // a vector with an arrowhead at the fix).
   std::vector<Nimio> havainnot;
   std::vector<Jana> havaintoVirrat;
+  // Thin lines from a row's estimated position to its fix when the reckoning continues from
+  // the fix (the next leg starts there).
+  std::vector<Jana> jatkot;
   bool paalinjaNakyy = false;  // after finishing: the overall course line and its label
   Jana paalinja;
   std::string paaTeksti;

@@ -84,6 +84,12 @@ void Reitti::lue(const sheet::Laskenta& l) {
   for (int i = 1; i <= laskettu; ++i) {
     Etappi e;
     const float lati = l.PisteLati(i), longi = l.PisteLongi(i);
+    // A leg laid off from the previous row's fix: its longitude continues from the fix's.
+    const sheet::Havainto* jatkuva = l.Havainnot().empty() ? nullptr : l.JatkuvaHavainto(i - 1);
+    if (jatkuva) {
+      e.liput |= kHavainnosta;
+      edellinen = Jatka(jatkuva->Longi, edellinen);
+    }
     float matka = 0, ts = 0, vs = 0, vm = 0, mps = 0;
     const bool luettu =
         Lue(v, kMatka, i, matka) && Lue(v, kTS, i, ts) && Lue(v, kVS, i, vs) && Lue(v, kVM, i, vm);
@@ -95,7 +101,7 @@ void Reitti::lue(const sheet::Laskenta& l) {
     bool merkki = false;
     float drLati = 0, drLongi0 = 0;
     if (luettu) {
-      const float avain[5] = {l.PisteLati(i - 1), l.PisteLongi(i - 1), ts, matka, vs};
+      const float avain[5] = {l.AlkuLati(i), l.AlkuLongi(i), ts, matka, vs};
       Merkki& m = merkit_[static_cast<std::size_t>(i - 1)];
       if (m.tila == 0 || std::memcmp(m.avain, avain, sizeof avain) != 0) {
         std::memcpy(m.avain, avain, sizeof avain);
@@ -150,6 +156,8 @@ void Reitti::lue(const sheet::Laskenta& l) {
     f.longi = h.Longi;
     const double vieressa = etapit_[static_cast<std::size_t>(h.Rivi - 1)].ep.x / 60;
     f.paikka = Projisoi(h.Lati, Jatka(h.Longi, vieressa));
+    f.jatka = h.Jatka;
+    f.paikkaRivilla = etapit_[static_cast<std::size_t>(h.Rivi - 1)].ep;
     rajattu_ = rajattu_ || RajanYli(h.Lati);
     alue_.lisaa(f.paikka);
     try {
@@ -221,6 +229,13 @@ void Reitti::lue(const sheet::Laskenta& l) {
   kuvaus_ = "Merkatorin kortti: " + nav::IntTeksti(n) +
             (n == 1 ? " laskettu etappi" : " laskettua etappia") + ", leveys " + leveys +
             ", pituus " + pituus + ".";
+}
+
+Piste Reitti::alku(int rivi) const {
+  if (!(etapit_[static_cast<std::size_t>(rivi - 1)].liput & kHavainnosta)) return piste(rivi - 1);
+  const auto h = std::lower_bound(havainnot_.begin(), havainnot_.end(), rivi - 1,
+                                  [](const Havaintopiste& a, int r) { return a.rivi < r; });
+  return h != havainnot_.end() && h->rivi == rivi - 1 ? h->paikka : piste(rivi - 1);
 }
 
 int Reitti::osuma(const Kehys& k, Piste px, double sade) const {

@@ -17,7 +17,8 @@ class Laskenta;
 namespace plot {
 
 // One calculated leg on the sheet (row number = index + 1). Its start is the previous
-// leg's estimated position, or the departure.
+// leg's estimated position, or the departure; or the previous row's fix when the reckoning
+// continues from it (kHavainnosta).
 struct Etappi {
   Piste ep;  // the estimated position: the table's position, the leg's end
   Piste dr;  // the dead-reckoning mark: the water track's end, before the current
@@ -34,11 +35,16 @@ struct Havaintopiste {
   float lati = 0, longi = 0;  // the fix as the sheet keeps it, for the tooltip
   int rivi = 0;               // the leg-table row
   bool arvioOn = false;       // the estimate could be worked out: the line is drawn
+  // The reckoning continues from the fix: the next leg starts at it, and a thin line joins
+  // the table's position of the row to it.
+  bool jatka = false;
+  Piste paikkaRivilla;  // the table's position of the row, projected (with jatka)
 };
 
 enum Lippu : std::uint8_t {
-  kVirta = 1,    // the leg has a current: a vector from the mark to the position
-  kEiMerkki = 2  // the leg step could not be worked out for the mark: no water track
+  kVirta = 1,       // the leg has a current: a vector from the mark to the position
+  kEiMerkki = 2,    // the leg step could not be worked out for the mark: no water track
+  kHavainnosta = 4  // the leg starts at the previous row's fix (Reitti::alku)
 };
 
 class Reitti {
@@ -53,6 +59,9 @@ class Reitti {
   const std::vector<Havaintopiste>& havainnot() const { return havainnot_; }
   // The point of row `rivi` (0 the departure); rivi within 0..etapit().size().
   Piste piste(int rivi) const { return rivi == 0 ? lahto_ : etapit_[rivi - 1].ep; }
+  // Where leg row `rivi` (1..etapit().size()) starts: the previous row's point, or its fix
+  // when the reckoning continues from it.
+  Piste alku(int rivi) const;
   int hyvaksytyt() const { return hyvaksytyt_; }  // leg rows of the table
   int laskematta() const { return hyvaksytyt_ - static_cast<int>(etapit_.size()); }
   // Every point drawn (departure, positions and marks).

@@ -86,8 +86,18 @@ void TarkistaHavainto(const std::vector<std::string>& tekstit) {
   for (std::size_t k = 1; k < kHavaintotekstit; ++k) TarkistaHavaintokentta(tekstit, k);
 }
 
+bool HavaintoJatkuu(const std::vector<std::string>& tekstit) {
+  return tekstit.size() == kHavaintotekstit + 1 && tekstit.back() == kJatka;
+}
+
+std::vector<std::string> KirjattavatTekstit(std::vector<std::string> lomake, bool jatka) {
+  if (jatka) lomake.emplace_back(kJatka);
+  return lomake;
+}
+
 bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit) {
-  if (tekstit.size() != kHavaintotekstit || !HavainnonRivi(tekstit[0])) return false;
+  if (tekstit.size() != kHavaintotekstit && !HavaintoJatkuu(tekstit)) return false;
+  if (!HavainnonRivi(tekstit[0])) return false;
   for (std::size_t k = 0; k < kHavaintokentat.size(); ++k)
     if (!KenttaHyvaksyy(kHavaintokentat[k], tekstit[k + 1])) return false;
   return true;
@@ -99,6 +109,7 @@ Havainto HavaintoPaikka(const std::vector<std::string>& t) {
   h.Longi = nav::Store(nav::TekstiLuku(t.at(4)) + nav::Divide(nav::TekstiLuku(t.at(5)), 60));
   if (t.at(3) == "S") h.Lati = nav::Store(0 - nav::Extended{h.Lati});
   if (t.at(6) == "W") h.Longi = nav::Store(0 - nav::Extended{h.Longi});
+  h.Jatka = HavaintoJatkuu(t);
   return h;
 }
 
@@ -116,8 +127,15 @@ std::vector<std::string> HavainnonTekstit(const Havainto& h) {
   };
   const auto [latias, latimin] = osat(h.Lati, 2);
   const auto [lonas, lonmin] = osat(h.Longi, 3);
-  return {std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N", lonas, lonmin,
-          h.Longi < 0 ? "W" : "E"};
+  return KirjattavatTekstit({std::to_string(h.Rivi), latias, latimin, h.Lati < 0 ? "S" : "N", lonas,
+                             lonmin, h.Longi < 0 ? "W" : "E"},
+                            h.Jatka);
+}
+
+std::string HavainnonSelite(const Havainto& h) {
+  return "Havaittu paikka " + nav::PaikkaTeksti(h.Lati >= 0 ? "N" : "S", h.Lati) + " " +
+         nav::PaikkaTeksti(h.Longi >= 0 ? "E" : "W", h.Longi) + "; laskenta jatkuu " +
+         (h.Jatka ? "havaitusta paikasta." : "lasketusta paikasta.");
 }
 
 VirtaTekstit VirranTekstit(const Virtalaskelma& v) {

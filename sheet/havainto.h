@@ -17,14 +17,21 @@ namespace sheet {
 // The texts of a fix as a recorded command keeps them: the row's number (decimal, no
 // leading zeros), then the six fields in the order of the departure's: latitude degrees
 // ("99"), minutes ("99,9"), "N"/"S" or nothing, longitude degrees ("999"), minutes ("99,9"),
-// "E"/"W" or nothing.
+// "E"/"W" or nothing; and when the reckoning continues from the fix ("Jatka laskentaa
+// havaitusta paikasta"), one text more, kJatka.
 inline constexpr std::size_t kHavaintotekstit = 7;
+inline constexpr std::string_view kJatka = "jatka";
 
 // Whether the text is a row's number in that shape.
 bool HavainnonRivi(std::string_view teksti);
 // Whether the texts have that shape (they still may not read as numbers, as a typed
 // departure may not).
 bool HavaintoHyvaksyy(const std::vector<std::string>& tekstit);
+// Whether the texts of a recorded fix say that the reckoning continues from it.
+bool HavaintoJatkuu(const std::vector<std::string>& tekstit);
+// The texts to record for a fix typed in the form (the row's number and the six fields),
+// with the choice whether the reckoning continues from it.
+std::vector<std::string> KirjattavatTekstit(std::vector<std::string> lomake, bool jatka);
 
 // The form's rules, as the fix window applies them before anything is kept. `tekstit` are
 // the texts of a fix as above (the row's number first). A field has been typed when it
@@ -45,17 +52,25 @@ void TarkistaHavainto(const std::vector<std::string>& tekstit);
 struct Havainto {
   int Rivi = 0;               // the leg-table row whose end it belongs to
   float Lati = 0, Longi = 0;  // the observed position, decimal degrees
+  // The reckoning continues from the fix: the next leg is laid off from it, not from the
+  // row's estimated position.
+  bool Jatka = false;
   bool operator==(const Havainto&) const = default;
 };
 
 // The position the six field texts give, formed as the accepted departure is: degrees +
-// minutes / 60 stored, negated for "S" or "W". Throws EConvertError for a text that does
-// not read.
+// minutes / 60 stored, negated for "S" or "W"; and the choice (HavaintoJatkuu). Throws
+// EConvertError for a text that does not read.
 Havainto HavaintoPaikka(const std::vector<std::string>& tekstit);
 // The texts that give the fix back, as the fix window shows a kept fix: the row's number,
-// then whole degrees and minutes to a tenth in the fields' shapes, with the hemispheres.
-// HavaintoPaikka of them gives the fix again.
+// then whole degrees and minutes to a tenth in the fields' shapes, with the hemispheres,
+// and kJatka when the reckoning continues from it. HavaintoPaikka of them gives the fix
+// again.
 std::vector<std::string> HavainnonTekstit(const Havainto& h);
+// The fix in a navigator's words, as the leg table tells it of its row: "Havaittu paikka
+// N60°12,0' E25°4,0'; laskenta jatkuu havaitusta paikasta." (or "… jatkuu lasketusta
+// paikasta.").
+std::string HavainnonSelite(const Havainto& h);
 
 // What a fix reveals, as the fix window shows it.
 struct Virtalaskelma {

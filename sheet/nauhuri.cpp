@@ -179,8 +179,9 @@ class ErotinTalteen {
   char erotin_;
 };
 
-// A replay runs at most this many steps (a calculation run counts one per table row), so
-// that no file, however built, keeps the window busy for long.
+// A replay runs at most this many steps (a calculation run, and a fix that works the rows
+// after it out again, count one per table row), so that no file, however built, keeps the
+// window busy for long.
 constexpr long long kToistonRaja = 50'000'000;
 
 }  // namespace
@@ -489,7 +490,12 @@ void Toista(const Tallenne& tallenne, Kopio& kopio) {
       }
       kopio.nakyma.setText(kentat[k], e.tekstit[k]);
     }
-    askeleet += e.toiminto == Toiminto::LaskenappiClick ? kopio.nakyma.rowCount() : 1;
+    // A run, and a fix the reckoning continues (or continued) from, work out the rows.
+    const bool rivit =
+        e.toiminto == Toiminto::LaskenappiClick ||
+        (havainto && (HavaintoJatkuu(e.tekstit) ||
+                      kopio.laskenta.JatkuvaHavainto(std::stoi(e.tekstit.at(0))) != nullptr));
+    askeleet += rivit ? kopio.nakyma.rowCount() : 1;
     if (askeleet > kToistonRaja) {
       throw TallenneVirhe(rivi(i), "laskenta on liian suuri avattavaksi");
     }

@@ -272,48 +272,53 @@ void Laskenta::OkarvotnappiClick() {
 // ---------------------------------------------------------------------------------------
 // Calculation run
 
+void Laskenta::LaskeRivi(int i) {
+  // The leg as its row's texts give it: their rounding is part of the result.
+  a_.Aika = nav::Store(nav::TekstiLuku(view_.cell(kAika, i)));
+  a_.Matka = nav::Store(nav::TekstiLuku(view_.cell(kMatka, i)));
+  a_.KS = nav::Store(nav::TekstiLuku(view_.cell(kKS, i)));
+  a_.Eksyma = nav::Store(nav::TekstiLuku(view_.cell(kEksyma, i)));
+  a_.Eranto = nav::Store(nav::TekstiLuku(view_.cell(kEranto, i)));
+  a_.Sorto = nav::Store(nav::TekstiLuku(view_.cell(kSorto, i)));
+  a_.TS = nav::Store(nav::TekstiLuku(view_.cell(kTS, i)));
+  a_.VS = nav::Store(nav::TekstiLuku(view_.cell(kVS, i)));
+  a_.VM = nav::Store(nav::TekstiLuku(view_.cell(kVM, i)));
+
+  a_.TSRad = nav::Store(nav::Divide(a_.TS, nav::kDegreeDivisor));
+  a_.VSRad = nav::Store(nav::Divide(a_.VS, nav::kDegreeDivisor));
+
+  // From the previous row's end, or from its fix when the reckoning continues from it.
+  const float alkuLati = AlkuLati(i), alkuLongi = AlkuLongi(i);
+  a_.EdellinenLati = alkuLati;
+  a_.PaikkaLati = alkuLati;
+  a_.PaikkaLongi = alkuLongi;
+
+  LaskeEtappi();
+
+  TalletaPiste(i, a_.PaikkaLati, a_.PaikkaLongi);
+
+  view_.setCell(kLati, i, nav::PaikkaTeksti(a_.PaikkaLati > 0 ? "N" : "S", a_.PaikkaLati));
+  view_.setCell(kLongi, i, nav::PaikkaTeksti(a_.PaikkaLongi > 0 ? "E" : "W", a_.PaikkaLongi));
+  view_.setCell(kNumero, i, nav::IntTeksti(i));
+
+  // Made good from where the leg began.
+  LaskePistevali(alkuLati, alkuLongi, PisteLati(i), PisteLongi(i));
+
+  view_.setCell(kSPS, i, nav::SuuntaTeksti(a_.Pv.Paasuunta));
+  view_.setCell(kMPS, i, nav::MatkaTeksti(a_.Pv.Poikkeama, a_.Pv.LatiEro));
+
+  const float d = nav::Store(nav::PistevaliMatka(a_.Pv.Poikkeama, a_.Pv.LatiEro));
+  const float s = nav::Store(nav::Divide(d, a_.Aika));
+  view_.setCell(kNPS, i, nav::LukuTeksti(s, 3, 2));
+}
+
 void Laskenta::LaskenappiClick() {
   const Muutosera era(view_);
   view_.setCell(kLati, 0, nav::PaikkaTeksti(a_.LahtoLati >= 0 ? "N" : "S", a_.LahtoLati));
   view_.setCell(kLongi, 0, nav::PaikkaTeksti(a_.LahtoLongi >= 0 ? "E" : "W", a_.LahtoLongi));
 
   const int rivit = view_.rowCount();
-  for (int i = 1; i < rivit; ++i) {
-    // The leg as its row's texts give it: their rounding is part of the result.
-    a_.Aika = nav::Store(nav::TekstiLuku(view_.cell(kAika, i)));
-    a_.Matka = nav::Store(nav::TekstiLuku(view_.cell(kMatka, i)));
-    a_.KS = nav::Store(nav::TekstiLuku(view_.cell(kKS, i)));
-    a_.Eksyma = nav::Store(nav::TekstiLuku(view_.cell(kEksyma, i)));
-    a_.Eranto = nav::Store(nav::TekstiLuku(view_.cell(kEranto, i)));
-    a_.Sorto = nav::Store(nav::TekstiLuku(view_.cell(kSorto, i)));
-    a_.TS = nav::Store(nav::TekstiLuku(view_.cell(kTS, i)));
-    a_.VS = nav::Store(nav::TekstiLuku(view_.cell(kVS, i)));
-    a_.VM = nav::Store(nav::TekstiLuku(view_.cell(kVM, i)));
-
-    a_.TSRad = nav::Store(nav::Divide(a_.TS, nav::kDegreeDivisor));
-    a_.VSRad = nav::Store(nav::Divide(a_.VS, nav::kDegreeDivisor));
-
-    a_.EdellinenLati = PisteLati(i - 1);
-    a_.PaikkaLati = PisteLati(i - 1);
-    a_.PaikkaLongi = PisteLongi(i - 1);
-
-    LaskeEtappi();
-
-    TalletaPiste(i, a_.PaikkaLati, a_.PaikkaLongi);
-
-    view_.setCell(kLati, i, nav::PaikkaTeksti(a_.PaikkaLati > 0 ? "N" : "S", a_.PaikkaLati));
-    view_.setCell(kLongi, i, nav::PaikkaTeksti(a_.PaikkaLongi > 0 ? "E" : "W", a_.PaikkaLongi));
-    view_.setCell(kNumero, i, nav::IntTeksti(i));
-
-    LaskePistevali(PisteLati(i - 1), PisteLongi(i - 1), PisteLati(i), PisteLongi(i));
-
-    view_.setCell(kSPS, i, nav::SuuntaTeksti(a_.Pv.Paasuunta));
-    view_.setCell(kMPS, i, nav::MatkaTeksti(a_.Pv.Poikkeama, a_.Pv.LatiEro));
-
-    const float d = nav::Store(nav::PistevaliMatka(a_.Pv.Poikkeama, a_.Pv.LatiEro));
-    const float s = nav::Store(nav::Divide(d, a_.Aika));
-    view_.setCell(kNPS, i, nav::LukuTeksti(s, 3, 2));
-  }
+  for (int i = 1; i < rivit; ++i) LaskeRivi(i);
 
   Kytke(Command::Laskenappi, true);
   Kytke(Command::Okarvotnappi, true);
@@ -339,9 +344,13 @@ void Laskenta::PerunappiClick() {
   Kytke(Command::Tulostalaskenta1, false);
 }
 
-void Laskenta::LopetanappiClick() {
+void Laskenta::TeeYhteenveto() {
   LaskePistevali(PisteLati(0), PisteLongi(0), PisteLati(a_.Rivi), PisteLongi(a_.Rivi));
   view_.setStatus(Yhteenveto(a_.Rivi, a_.Pv.Paasuunta, a_.Pv.Poikkeama, a_.Pv.LatiEro));
+}
+
+void Laskenta::LopetanappiClick() {
+  TeeYhteenveto();
   Kytke(Command::Lopetanappi, false);
   Kytke(Command::Tulostalaskenta1, true);
 }
@@ -363,6 +372,41 @@ void Laskenta::VaadiLaskettuRivi(int rivi) const {
   }
 }
 
+const Havainto* Laskenta::JatkuvaHavainto(int rivi) const {
+  const auto h = std::lower_bound(havainnot_.begin(), havainnot_.end(), rivi,
+                                  [](const Havainto& a, int r) { return a.Rivi < r; });
+  return h != havainnot_.end() && h->Rivi == rivi && h->Jatka ? &*h : nullptr;
+}
+
+float Laskenta::AlkuLati(int i) const {
+  const Havainto* h = havainnot_.empty() ? nullptr : JatkuvaHavainto(i - 1);
+  return h ? h->Lati : PisteLati(i - 1);
+}
+
+float Laskenta::AlkuLongi(int i) const {
+  const Havainto* h = havainnot_.empty() ? nullptr : JatkuvaHavainto(i - 1);
+  return h ? h->Longi : PisteLongi(i - 1);
+}
+
+void Laskenta::Uudelleen(int rivi) {
+  int viimeinen = rivi;
+  while (RiviLaskettu(view_, viimeinen + 1)) ++viimeinen;
+  if (viimeinen == rivi) return;
+  const Muutosera era(view_);
+  // The fields' working values stay as the navigator left them, failure or not: only the
+  // rows, the route store and the summary change.
+  struct Talteen {
+    Arvot& a;
+    const Arvot kopio;
+    ~Talteen() { a = kopio; }
+  };
+  {
+    const Talteen talteen{a_, a_};
+    for (int i = rivi + 1; i <= viimeinen; ++i) LaskeRivi(i);
+  }
+  if (view_.isEnabled(Command::Tulostalaskenta1)) TeeYhteenveto();
+}
+
 void Laskenta::KirjaaHavainto(const std::vector<std::string>& tekstit) {
   if (!HavaintoHyvaksyy(tekstit)) throw nav::Exception("Havainnon tekstit eivät kelpaa.");
   int rivi = 0;  // at most nine digits
@@ -372,18 +416,24 @@ void Laskenta::KirjaaHavainto(const std::vector<std::string>& tekstit) {
   h.Rivi = rivi;
   const auto paikka = std::lower_bound(havainnot_.begin(), havainnot_.end(), rivi,
                                        [](const Havainto& a, int r) { return a.Rivi < r; });
+  bool jatkui = false;
   if (paikka != havainnot_.end() && paikka->Rivi == rivi) {
+    jatkui = paikka->Jatka;
     *paikka = h;
   } else {
     havainnot_.insert(paikka, h);
   }
+  if (h.Jatka || jatkui) Uudelleen(rivi);
 }
 
 void Laskenta::PoistaHavainto(const std::string& rivi) {
   const auto h = std::find_if(havainnot_.begin(), havainnot_.end(),
                               [&](const Havainto& a) { return std::to_string(a.Rivi) == rivi; });
   if (h == havainnot_.end()) throw nav::Exception("Rivillä " + rivi + " ei ole havaintoa.");
+  const int r = h->Rivi;
+  const bool jatkui = h->Jatka;
   havainnot_.erase(h);
+  if (jatkui) Uudelleen(r);
 }
 
 Virtalaskelma Laskenta::LaskeVirta(int rivi, float lati, float longi) const {
@@ -404,7 +454,9 @@ Virtalaskelma Laskenta::LaskeVirta(int rivi, float lati, float longi) const {
   const float aika =
       nav::AjatYhteensa(std::span<const float>(ajat).subspan(static_cast<std::size_t>(v.Alku)));
 
-  if (!v.AlkuHavainto) {
+  if (!v.AlkuHavainto || JatkuvaHavainto(v.Alku)) {
+    // The table's position: reckoned from the departure, or from the previous fix when the
+    // reckoning continues from it.
     v.ArvioLati = PisteLati(rivi);
     v.ArvioLongi = PisteLongi(rivi);
   } else {

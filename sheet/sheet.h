@@ -67,15 +67,27 @@ class Laskenta {
   void LopetanappiClick();
 
   // Fixes. KirjaaHavainto keeps a fix for a calculated leg row, given as the texts of a
-  // recorded fix (havainto.h: the row's number and the six fields), in place of an earlier
-  // fix of that row; nothing else changes. Throws EConvertError for a field text that does
-  // not read, and nav::Exception "Rivillä n ei ole laskettua paikkaa." for a row that is
-  // not a calculated leg row. Undo takes a row's fix away with the row.
+  // recorded fix (havainto.h: the row's number, the six fields and, when the reckoning
+  // continues from it, kJatka), in place of an earlier fix of that row. Throws
+  // EConvertError for a field text that does not read, and nav::Exception "Rivillä n ei ole
+  // laskettua paikkaa." for a row that is not a calculated leg row. Undo takes a row's fix
+  // away with the row.
+  //
+  // When the reckoning continues from the fix, or continued from the one it replaces, the
+  // calculated rows after it are worked out again at once (Uudelleen), as the calculation
+  // run would; otherwise nothing else changes.
   void KirjaaHavainto(const std::vector<std::string>& tekstit);
   // Takes the fix of a row away, the row given as a recorded removal gives it (decimal, no
-  // leading zeros); nothing else changes. Throws nav::Exception "Rivillä n ei ole
-  // havaintoa." when the row has none.
+  // leading zeros); the calculated rows after it are worked out again when the reckoning
+  // continued from it, otherwise nothing else changes. Throws nav::Exception "Rivillä n ei
+  // ole havaintoa." when the row has none.
   void PoistaHavainto(const std::string& rivi);
+  // The fix of row `rivi` when the reckoning continues from it, or nullptr.
+  const Havainto* JatkuvaHavainto(int rivi) const;
+  // Where leg row i (1..) is laid off from: the fix of row i - 1 when the reckoning
+  // continues from it, otherwise the route store's index i - 1.
+  float AlkuLati(int i) const;
+  float AlkuLongi(int i) const;
   // The fixes kept, by row.
   const std::vector<Havainto>& Havainnot() const { return havainnot_; }
   // The calculated leg rows a fix can be given for (the number column shows the number).
@@ -84,9 +96,11 @@ class Laskenta {
   bool HavaintoRiviOn() const;
   // What a fix at (lati, longi) for a calculated leg row reveals, without keeping it: the
   // estimated position, the time run since the previous fix of an earlier row (or the
-  // departure) and the current that explains the difference. Reads the rows' texts as the
-  // calculation run does; throws as the run would for a row that does not read, and
-  // nav::Exception for a row that is not a calculated leg row.
+  // departure) and the current that explains the difference. The estimate is the table's
+  // position when there is no previous fix or the reckoning continues from it; after a
+  // previous fix that it does not continue from, the legs are reckoned again from that fix,
+  // reading the rows' texts as the calculation run does (throwing as the run would for a row
+  // that does not read). Throws nav::Exception for a row that is not a calculated leg row.
   Virtalaskelma LaskeVirta(int rivi, float lati, float longi) const;
 
   // What the printout and the tests read.
@@ -113,6 +127,16 @@ class Laskenta {
   void TalletaPiste(int i, float lati, float longi);
   // The dead-reckoning step on the working values.
   void LaskeEtappi();
+  // One row of the calculation run: leg row i laid off from its start (AlkuLati, AlkuLongi),
+  // its end stored and written with the course, distance and speed made good from there.
+  void LaskeRivi(int i);
+  // After a change of a fix the reckoning continues from (or continued from) at row
+  // `rivi`: the calculated rows after it worked out again, the working values kept; and
+  // when the calculation is finished (printing is on), the summary made again.
+  void Uudelleen(int rivi);
+  // The finish's summary from the departure to the route store's index a_.Rivi, into Pv
+  // and the status line.
+  void TeeYhteenveto();
   // Course and distance between two positions into Pv.
   void LaskePistevali(float mistaLati, float mistaLongi, float mihinLati, float mihinLongi);
   // Exit check of a leg field: over the limit resets the text to "0"; keeps the value.

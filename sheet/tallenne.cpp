@@ -149,10 +149,16 @@ void OdotaTekstit(const Rivi& r, std::size_t n, int rivi) {
 
 }  // namespace
 
-std::string TallenteenOtsake() {
+int TallenteenVersio(const std::vector<Tapahtuma>& tapahtumat) {
+  for (const Tapahtuma& e : tapahtumat)
+    if (e.toiminto == Toiminto::HavaittuPaikka && HavaintoJatkuu(e.tekstit)) return 3;
+  return 2;
+}
+
+std::string TallenteenOtsake(const std::vector<Tapahtuma>& tapahtumat) {
   std::string out;
   out += kTallenneTunniste;
-  out += ' ' + std::to_string(kTallenneVersio) + '\n';
+  out += ' ' + std::to_string(TallenteenVersio(tapahtumat)) + '\n';
   out += "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n";
   out += "# sitten niiden tulokset ja lopuksi kenttien tekstit tallennushetkellä.\n";
   return out;
@@ -224,7 +230,7 @@ void KirjoitaLoppu(std::string& out, const std::vector<std::pair<Field, std::str
 }
 
 std::string KirjoitaTallenne(const Tallenne& tallenne) {
-  std::string out = TallenteenOtsake();
+  std::string out = TallenteenOtsake(tallenne.tapahtumat);
   std::optional<char> erotin;
   for (const Tapahtuma& e : tallenne.tapahtumat) KirjoitaKomento(out, e, erotin);
   if (tallenne.tulokset) KirjoitaTulokset(out, *tallenne.tulokset);
@@ -364,10 +370,8 @@ void Lukija::Otsake(std::string_view s) {
   bool numero = !v.empty() && v[0] != '0';
   for (const char c : v) numero = numero && c >= '0' && c <= '9';
   if (!numero) Virhe(n_, "tiedostomuodon versio puuttuu tai on virheellinen");
-  if (v == "1") {
-    versio_ = 1;
-  } else if (v == std::to_string(kTallenneVersio)) {
-    versio_ = kTallenneVersio;
+  if (v.size() == 1 && v[0] >= '1' && v[0] <= '0' + kTallenneVersio) {
+    versio_ = v[0] - '0';
   } else {
     Virhe(n_, "tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio " +
                   std::string(v) + "); tämä versio avaa versiot 1–" +
@@ -393,7 +397,17 @@ void Lukija::Komento(const Rivi& r) {
             "tuntematon komento \"HavaittuPaikka\" (havaittu paikka kuuluu vasta "
             "tiedostomuodon versioon 2)");
     }
-    OdotaTekstit(r, kHavaintotekstit, n_);
+    if (versio_ < 3 || r.tekstit.size() != kHavaintotekstit + 1) {
+      if (versio_ < 3 && r.tekstit.size() == kHavaintotekstit + 1) {
+        Virhe(n_,
+              "HavaittuPaikka-rivillä kuuluu olla 7 tekstiä, nyt 8 (laskennan jatkaminen "
+              "havaitusta paikasta kuuluu vasta tiedostomuodon versioon 3)");
+      }
+      OdotaTekstit(r, kHavaintotekstit, n_);
+    } else if (!HavaintoJatkuu(r.tekstit)) {
+      Virhe(n_,
+            "HavaittuPaikka-rivin viimeinen teksti voi olla vain \"" + std::string(kJatka) + "\"");
+    }
     if (!HavaintoHyvaksyy(r.tekstit)) {
       Virhe(n_, "havaitun paikan rivin numero tai kenttien tekstit eivät kelpaa");
     }

@@ -13,22 +13,27 @@
 namespace sheet {
 
 // The first line of a saved calculation is kTallenneTunniste, a blank and the version.
-// Version 2 adds the results section and matches failures by their kind; files of
-// version 1 are still read and replayed as before.
+// Version 2 adds the results section and matches failures by their kind; version 3 a fix
+// the reckoning continues from (HavaittuPaikka with kJatka). Files of the earlier versions
+// are still read and replayed as before.
 inline constexpr std::string_view kTallenneTunniste = "RUVELO-laskenta";
-inline constexpr int kTallenneVersio = 2;
+inline constexpr int kTallenneVersio = 3;
+// The lowest version that holds the commands, which is the one written: 3 when a fix the
+// reckoning continues from is among them, otherwise 2, so that a calculation that does not
+// need the new lines opens in the programs that read version 2.
+int TallenteenVersio(const std::vector<Tapahtuma>& tapahtumat);
 // Limits of what is read: the whole file and one line, in bytes.
 inline constexpr std::size_t kTallenneEnintaan = 16u << 20;
 inline constexpr std::size_t kRiviEnintaan = 1000;
 
-// The file's text (UTF-8, line ends "\n"), always of the current version: the header, the
-// commands, the results (when the record has them), the field texts (when it has them) and
-// the last line.
+// The file's text (UTF-8, line ends "\n"), of the version TallenteenVersio gives: the
+// header, the commands, the results (when the record has them), the field texts (when it
+// has them) and the last line.
 std::string KirjoitaTallenne(const Tallenne& tallenne);
 
 // The pieces of that text, for a record written piece by piece (a journal):
-// The first line and the comment after it.
-std::string TallenteenOtsake();
+// The first line, of the version the commands need, and the comment after it.
+std::string TallenteenOtsake(const std::vector<Tapahtuma>& tapahtumat = {});
 // One command's lines: a separator line when `erotin` (the separator of the lines written
 // so far, nothing before the first command) differs from the command's, which updates it;
 // the command line; its failure line when it failed.

@@ -1,6 +1,9 @@
 #include "ui/etappimalli.h"
 
+#include <QBrush>
+#include <QColor>
 #include <algorithm>
+#include <utility>
 
 EtappiMalli::EtappiMalli(const QStringList& otsikot, QObject* parent)
     : QAbstractTableModel(parent), otsikot_(otsikot) {}
@@ -47,8 +50,40 @@ int EtappiMalli::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : sheet::kColumns;
 }
 
+void EtappiMalli::asetaHavainnot(const std::vector<sheet::Havainto>& havainnot) {
+  if (havainnot == havainnot_) return;
+  // The rows whose mark changes: every row of the old and the new fixes, as one range.
+  int alku = -1, loppu = -1;
+  for (const std::vector<sheet::Havainto>* lista : {&std::as_const(havainnot_), &havainnot}) {
+    for (const sheet::Havainto& h : *lista) {
+      alku = alku < 0 ? h.Rivi : std::min(alku, h.Rivi);
+      loppu = std::max(loppu, h.Rivi);
+    }
+  }
+  havainnot_ = havainnot;
+  loppu = std::min(loppu, rivit() - 1);
+  if (alku < 0 || alku > loppu) return;
+  emit dataChanged(index(alku, 0), index(loppu, sheet::kColumns - 1),
+                   {Qt::BackgroundRole, Qt::ToolTipRole, Qt::AccessibleDescriptionRole});
+}
+
+const sheet::Havainto* EtappiMalli::havainto(int rivi) const {
+  const auto h = std::lower_bound(havainnot_.begin(), havainnot_.end(), rivi,
+                                  [](const sheet::Havainto& a, int r) { return a.Rivi < r; });
+  return h != havainnot_.end() && h->Rivi == rivi ? &*h : nullptr;
+}
+
 QVariant EtappiMalli::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rivit() || index.column() >= sheet::kColumns) return {};
+  if (role == Qt::BackgroundRole || role == Qt::ToolTipRole ||
+      role == Qt::AccessibleDescriptionRole) {
+    const sheet::Havainto* h = havainto(index.row());
+    if (!h) return {};
+    // A pale green for a fix the reckoning continues from, a pale yellow otherwise.
+    if (role == Qt::BackgroundRole)
+      return QBrush(h->Jatka ? QColor(0xdc, 0xf0, 0xdc) : QColor(0xf5, 0xf0, 0xd2));
+    return QString::fromStdString(sheet::HavainnonSelite(*h));
+  }
   if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
   const std::string_view s = varasto_.teksti(index.column(), index.row());
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));

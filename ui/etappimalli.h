@@ -3,6 +3,10 @@
 //
 // Every change is announced to the views: a row count change at once, a cell change at once
 // or, between beginBatch() and endBatch(), as one change over all the cells written.
+//
+// A row that has a fix is marked so that a navigator sees it: its cells are tinted, and their
+// tooltip and accessible description tell the fix's position and whether the reckoning
+// continues from it (sheet::HavainnonSelite). The cells' texts are never changed by it.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -11,7 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "sheet/havainto.h"
 #include "sheet/rivivarasto.h"
 
 class EtappiMalli : public QAbstractTableModel {
@@ -32,6 +38,12 @@ class EtappiMalli : public QAbstractTableModel {
   void beginBatch() { varasto_.beginBatch(); }
   void endBatch();
 
+  // The fixes the sheet keeps, by row (sheet::Laskenta::Havainnot): the rows whose mark
+  // changed are announced.
+  void asetaHavainnot(const std::vector<sheet::Havainto>& havainnot);
+  // The fix of the row, if it has one.
+  const sheet::Havainto* havainto(int rivi) const;
+
   std::size_t varatutTavut() const { return varasto_.varatutTavut(); }
   std::size_t tekstienTavut() const { return varasto_.tekstienTavut(); }
 
@@ -48,4 +60,5 @@ class EtappiMalli : public QAbstractTableModel {
 
   QStringList otsikot_;
   sheet::Rivivarasto varasto_;
+  std::vector<sheet::Havainto> havainnot_;  // by row
 };

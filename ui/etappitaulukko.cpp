@@ -17,10 +17,14 @@ void SolunPiirtaja::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                                                              : QPalette::Inactive;
   painter->save();
   painter->setClipRect(solu);
+  // The row of a fix is tinted (EtappiMalli), its text dark on the pale tint in any theme.
+  const QVariant tausta = valittu ? QVariant() : index.data(Qt::BackgroundRole);
   if (valittu) painter->fillRect(solu, option.palette.brush(ryhma, QPalette::Highlight));
+  if (tausta.isValid()) painter->fillRect(solu, tausta.value<QBrush>());
   painter->setFont(option.font);
-  painter->setPen(
-      option.palette.color(ryhma, valittu ? QPalette::HighlightedText : QPalette::Text));
+  painter->setPen(tausta.isValid() ? QColor(Qt::black)
+                                   : option.palette.color(ryhma, valittu ? QPalette::HighlightedText
+                                                                         : QPalette::Text));
   const QRect tekstille = solu.adjusted(kSisennys, 0, 0, 0);
   painter->drawText(tekstille, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     index.data(Qt::DisplayRole).toString());

@@ -1,6 +1,7 @@
 #include "ui/havaintoikkuna.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -89,6 +90,16 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
   const QList<QWidget*> kentat = {latias_, latimin_, latiBox_, lonas_, lonmin_, longiBox_};
   for (int i = 0; i < kentat.size(); ++i) ruudukko->addWidget(kentat[i], 2, i);
 
+  // On at first: a navigator restarts the reckoning at a fix.
+  jatka_ = new QCheckBox(QStringLiteral("&Jatka laskentaa havaitusta paikasta"), this);
+  jatka_->setObjectName(QStringLiteral("Jatkahavainnosta"));
+  jatka_->setAccessibleName(QStringLiteral("Jatka laskentaa havaitusta paikasta"));
+  jatka_->setAccessibleDescription(
+      QStringLiteral("Seuraavat etapit lasketaan havaitusta paikasta eikä lasketusta paikasta"));
+  jatka_->setFocusPolicy(Qt::StrongFocus);
+  jatka_->setChecked(true);
+  ruudukko->addWidget(jatka_, 3, 0, 1, 6);
+
   auto tulos = [&](const char* nimi, const char* kuvaus) {
     auto* l = new Tulosteksti(this);
     l->setObjectName(QString::fromLatin1(nimi));
@@ -159,7 +170,8 @@ Havaintoikkuna::Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent)
 
   setTabOrder(rivi_, latias_);
   for (int i = 0; i + 1 < kentat.size(); ++i) setTabOrder(kentat[i], kentat[i + 1]);
-  setTabOrder(longiBox_, kirjaa_);
+  setTabOrder(longiBox_, jatka_);
+  setTabOrder(jatka_, kirjaa_);
   setTabOrder(kirjaa_, kayta_);
   setTabOrder(kayta_, poista_);
   setTabOrder(poista_, sulje);
@@ -172,6 +184,10 @@ std::vector<std::string> Havaintoikkuna::tekstit() const {
   return {S(rivi_->currentText()),    S(latias_->maskText()), S(latimin_->maskText()),
           S(latiBox_->currentText()), S(lonas_->maskText()),  S(lonmin_->maskText()),
           S(longiBox_->currentText())};
+}
+
+std::vector<std::string> Havaintoikkuna::kirjattavat() const {
+  return sheet::KirjattavatTekstit(tekstit(), jatka_->isChecked());
 }
 
 bool Havaintoikkuna::aja(const QString& nimi, const std::function<void()>& f) {
@@ -198,6 +214,7 @@ void Havaintoikkuna::naytaHavainto() {
   lonas_->setMaskText(Q(t[4]));
   lonmin_->setMaskText(Q(t[5]));
   longiBox_->setCurrentIndex(longiBox_->findText(Q(t[6])));
+  jatka_->setChecked(h->Jatka);
 }
 
 bool Havaintoikkuna::korvataanko() {
@@ -319,7 +336,7 @@ void Havaintokomento::Havaittupaikka1Click() {
     return ohjain_.run(Dispatcher::Handler{nimi, f});
   });
   d.setToteutus([this](const Havaintoikkuna& h, bool kayta) {
-    komentaja_.AjaHavainto(h.tekstit());
+    komentaja_.AjaHavainto(h.kirjattavat());
     if (!kayta) return;
     // As if typed into the current's fields and each left in turn.
     auto* virsu = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virsuruutu"));

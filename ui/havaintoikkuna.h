@@ -3,11 +3,12 @@
 // belongs to, and, once every field is typed and both hemispheres picked, reads at once the
 // estimated position, the distance and direction to the fix, the time run since the departure or
 // the previous fix, and the current that explains the difference. "Kirjaa havainto" keeps the fix
-// with its row; "Käytä virtaa" keeps it and puts the current's set and rate into the main window's
-// current fields as if typed there (their exit checks run). A field out of its range is refused
-// with the error box naming it and keeps the focus with what was typed (sheet/havainto.h). A row
-// that has a fix shows it; keeping another one for it asks first, and "Poista havainto" takes it
-// away. Closing the window changes nothing.
+// with its row, the reckoning continuing from it when "Jatka laskentaa havaitusta paikasta" is
+// checked (as it is at first); "Käytä virtaa" keeps it and puts the current's set and rate into the
+// main window's current fields as if typed there (their exit checks run). A field out of its range
+// is refused with the error box naming it and keeps the focus with what was typed
+// (sheet/havainto.h). A row that has a fix shows it; keeping another one for it asks first, and
+// "Poista havainto" takes it away. Closing the window changes nothing.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +21,7 @@
 class Dispatcher;
 class MaskEdit;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -38,8 +40,11 @@ class Havaintoikkuna : public QDialog {
   // `laskenta` is the main window's sheet; its rows are read, never changed here.
   Havaintoikkuna(const sheet::Laskenta& laskenta, QWidget* parent);
 
-  // The texts of the fix as the sheet keeps them: the row's number and the six fields.
+  // The texts of the form: the row's number and the six fields.
   std::vector<std::string> tekstit() const;
+  // The texts of the fix to record: the form's, with the choice of "Jatka laskentaa
+  // havaitusta paikasta" (sheet::KirjattavatTekstit).
+  std::vector<std::string> kirjattavat() const;
   // What the window asks to be done, once closed with accept().
   bool kaytaVirtaa() const { return kaytaVirtaa_; }
   // The set and rate field texts for the main window ("Käytä virtaa" only).
@@ -75,6 +80,7 @@ class Havaintoikkuna : public QDialog {
   QComboBox* rivi_ = nullptr;
   MaskEdit *latias_ = nullptr, *latimin_ = nullptr, *lonas_ = nullptr, *lonmin_ = nullptr;
   QComboBox *latiBox_ = nullptr, *longiBox_ = nullptr;
+  QCheckBox* jatka_ = nullptr;  // the reckoning continues from the fix
   QLabel *arvio_ = nullptr, *ero_ = nullptr, *aika_ = nullptr, *virta_ = nullptr;
   QPushButton *kirjaa_ = nullptr, *kayta_ = nullptr, *poista_ = nullptr;
   bool kaytaVirtaa_ = false;

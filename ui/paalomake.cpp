@@ -480,6 +480,10 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
   komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
+  // The rows that have a fix are marked in the table.
+  komentaja_->Kuuntele([this](const sheet::Tiedote&) {
+    ohjaimet_.taulukko->asetaHavainnot(laskenta_->Havainnot());
+  });
 }
 
 void Paalomake::sidoTapahtumat(const std::vector<QWidget*>& ohjaimet, Etappitaulukko* taulukko,

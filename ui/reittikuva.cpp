@@ -159,6 +159,11 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.setPen(QPen(kVirta, 1.5));
     p.drawLines(nuolet);
   }
+  // A fix the reckoning continues from: a thin dotted line from the row's estimate to it.
+  if (!d.jatkot.empty()) {
+    p.setPen(QPen(kMaa, 1, Qt::DotLine));
+    p.drawLines(Viivat(d.jatkot));
+  }
   p.setPen(QPen(kMaa, 2.6, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
   {
     const std::size_t osia = d.osat.size();

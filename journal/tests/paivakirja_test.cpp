@@ -18,6 +18,7 @@
 
 #include "sheet/tallenne.h"
 #include "sheet/testing/satunnainen.h"
+#include "sheet/testing/typing.h"
 #include "sheet/tiedosto.h"
 
 namespace {
@@ -230,6 +231,39 @@ TEST(Kirjoitus, EnsimmainenKomentoTekeeKansionJaTiedostonVainKayttajalle) {
   ASSERT_EQ(::stat(s.pk.polku().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(Lue(s.pk.polku()).rfind(sheet::TallenteenOtsake(), 0), 0u);
+}
+
+// A journal of version 2 meets a fix the reckoning continues from: it is written anew as
+// version 3, whole, and restores the calculation with the fix and the rows reckoned from it;
+// commands after it are appended as before.
+TEST(Kirjoitus, JatkuvaHavaintoKirjoittaaPaivakirjanVersiona3) {
+  Kansio k;
+  Kirjattu s(k.tila());
+  nav::SetDecimalSeparator(',');
+  sheet::testing::TypeDeparture(s.w.v, s.w.s, "60", "00,0", "N", "025", "00,0", "E");
+  s.w.Aja(sheet::Toiminto::OklahtoClick);
+  for (int i = 0; i < 2; ++i) {
+    s.w.v.setText(sheet::Field::Aikaruutu, "0100");
+    s.w.Aja(sheet::Toiminto::AikaruutuExit);
+    s.w.v.setText(sheet::Field::Matkaruutu, "10,0");
+    s.w.Aja(sheet::Toiminto::MatkaruutuExit);
+    s.w.Aja(sheet::Toiminto::OkarvotnappiClick);
+  }
+  s.w.Aja(sheet::Toiminto::LaskenappiClick);
+  const std::string vanha = s.pk.polku();
+  EXPECT_EQ(Lue(vanha).rfind("RUVELO-laskenta 2\n", 0), 0u);
+  s.w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "04,0", "E", "jatka"});
+  s.w.Aja(sheet::Toiminto::LopetanappiClick);
+  EXPECT_NE(s.pk.polku(), vanha);
+  EXPECT_FALSE(fs::exists(vanha));
+  const std::string teksti = Lue(s.pk.polku());
+  EXPECT_EQ(teksti.rfind("RUVELO-laskenta 3\n", 0), 0u);
+  EXPECT_NE(teksti.find("\"jatka\"\n"), std::string::npos);
+  const journal::Palautus p = LuePaivakirja(teksti);
+  EXPECT_EQ(p.komentoja, s.w.n.tapahtumat().size());
+  EXPECT_EQ(Avattu(p.tallenne), s.viimeisin);
+  EXPECT_EQ(s.w.v.cell(sheet::kLati, 2), "N60°22,0'");
+  EXPECT_EQ(s.epaonnistui, 0);
 }
 
 TEST(Kirjoitus, KirjoittamatonKansioEiPysaytaJaSeuraavaKomentoYrittaaUudelleen) {

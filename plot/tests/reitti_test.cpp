@@ -281,6 +281,63 @@ TEST(ReittiTest, FixesAreDrawnWithTheLineFromTheEstimate) {
   }
 }
 
+// A fix the reckoning continues from: the next leg is drawn from the fix (its ground track
+// starting there, its water track and mark worked out from there), with a thin line from the
+// row's estimate to the fix; with the choice off the leg starts at the estimate as before.
+TEST(ReittiTest, ALegContinuedFromAFixStartsThere) {
+  for (const bool jatka : {true, false}) {
+    SCOPED_TRACE(jatka);
+    Arkki a;
+    Suomenlahti(a);
+    a.s.KirjaaHavainto(
+        sheet::KirjattavatTekstit({"2", "60", "00,0", "N", "025", "40,0", "E"}, jatka));
+    const Reitti r = a.reitti();
+    ASSERT_EQ(r.etapit().size(), 4u);
+    ASSERT_EQ(r.havainnot().size(), 1u);
+    const Havaintopiste& h = r.havainnot()[0];
+    EXPECT_EQ(h.jatka, jatka);
+    const Piste alku = r.alku(3);
+    const Piste odotettu = jatka ? h.paikka : r.piste(2);
+    EXPECT_EQ(alku.x, odotettu.x);
+    EXPECT_EQ(alku.y, odotettu.y);
+    EXPECT_EQ((r.etapit()[2].liput & kHavainnosta) != 0, jatka);
+    for (const int rivi : {1, 2, 4}) {
+      EXPECT_EQ(r.alku(rivi).x, r.piste(rivi - 1).x);
+      EXPECT_EQ(r.alku(rivi).y, r.piste(rivi - 1).y);
+    }
+    // The mark of leg 3: the water track's end from where the leg began.
+    nav::Etappi e;
+    e.PaikkaLati = e.EdellinenLati = a.s.AlkuLati(3);
+    e.PaikkaLongi = a.s.AlkuLongi(3);
+    e.TSRad =
+        nav::Store(nav::Divide(nav::TekstiLuku(a.v.cell(sheet::kTS, 3)), nav::kDegreeDivisor));
+    e.Matka = nav::Store(nav::TekstiLuku(a.v.cell(sheet::kMatka, 3)));
+    nav::VesiLasku(e);
+    EXPECT_EQ(r.etapit()[2].dr.y, Projisoi(e.PaikkaLati, e.PaikkaLongi).y);
+
+    Kehys k(800, 600);
+    k.sovita(r.alue());
+    const Piirros p = Piirra(r, k, 3);
+    EXPECT_TRUE(Rajoissa(p, k));
+    const Piste f = k.kuvaan(h.paikka), e2 = k.kuvaan(r.piste(2));
+    ASSERT_EQ(p.jatkot.size(), jatka ? 1u : 0u);
+    if (jatka) {
+      EXPECT_NEAR(p.jatkot[0].a.x, e2.x, 1e-9);
+      EXPECT_NEAR(p.jatkot[0].b.x, f.x, 1e-9);
+      EXPECT_NEAR(p.jatkot[0].b.y, f.y, 1e-9);
+    }
+    // The ground track: a part of its own begins at the fix; the highlighted leg starts there.
+    bool osaFixista = false;
+    for (const std::size_t o : p.osat)
+      osaFixista = osaFixista || (std::abs(p.maajalki[o].x - f.x) < 1e-9 &&
+                                  std::abs(p.maajalki[o].y - f.y) < 1e-9);
+    EXPECT_EQ(osaFixista, jatka);
+    ASSERT_FALSE(p.korostus.empty());
+    EXPECT_NEAR(p.korostus[0].a.x, k.kuvaan(odotettu).x, 1e-9);
+    EXPECT_NEAR(p.korostus[0].a.y, k.kuvaan(odotettu).y, 1e-9);
+  }
+}
+
 TEST(PiirrosTest, OnlyWhatTheFrameShowsIsDrawn) {
   Arkki a;
   a.lahto("00", "00,0", "N", "020", "00,0", "E");

@@ -206,7 +206,7 @@ struct Tila {
   std::string tilarivi;
   std::vector<std::uint32_t> arvot;      // every working value's bits
   std::vector<std::uint32_t> reitti;     // the route store's bits
-  std::vector<std::uint32_t> havainnot;  // every fix kept: its row and its position's bits
+  std::vector<std::uint32_t> havainnot;  // every fix kept: its row, its position's bits, its choice
   bool operator==(const Tila&) const = default;
 };
 
@@ -230,6 +230,7 @@ inline Tila TilaOf(const MemoryView& v, const Laskenta& s) {
     t.havainnot.push_back(static_cast<std::uint32_t>(h.Rivi));
     t.havainnot.push_back(std::bit_cast<std::uint32_t>(h.Lati));
     t.havainnot.push_back(std::bit_cast<std::uint32_t>(h.Longi));
+    t.havainnot.push_back(h.Jatka ? 1u : 0u);
   }
   return t;
 }

@@ -228,12 +228,12 @@ TEST(Tallenne, DamagedFilesAreRefusedNamingTheLine) {
       {"prefix of the name", "RUVELO-laskentaX 1\n", "rivi 1: tiedosto ei ole RUVELO-laskenta"},
       {"no version", "RUVELO-laskenta\nloppu\n",
        "rivi 1: tiedostomuodon versio puuttuu tai on virheellinen"},
-      {"newer version", muutettu(1, "RUVELO-laskenta 3"),
-       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 3); tämä "
-       "versio avaa versiot 1–2"},
+      {"newer version", muutettu(1, "RUVELO-laskenta 4"),
+       "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio 4); tämä "
+       "versio avaa versiot 1–3"},
       {"huge version", muutettu(1, "RUVELO-laskenta 99999999999999999999999999"),
        "rivi 1: tiedosto on tehty uudemmalla ohjelman versiolla (tiedostomuodon versio "
-       "99999999999999999999999999); tämä versio avaa versiot 1–2"},
+       "99999999999999999999999999); tämä versio avaa versiot 1–3"},
       {"truncated at a line end", Yhdista({rivit.begin(), rivit.end() - 1}),
        "rivi " + std::to_string(n - 1) +
            ": tiedosto loppuu kesken: viimeinen rivi \"loppu\" puuttuu"},
@@ -808,6 +808,116 @@ TEST(TallenneHavainnot, DamagedFixLinesAreRefusedNamingTheLine) {
     }
     EXPECT_EQ(TilaOf(w.v, w.s), ennen);
   }
+}
+
+// A file of version 2 with a fix before calculated rows, as the program wrote it before the
+// reckoning could continue from a fix: two legs due north, a fix 2' north and 4' east of row
+// 1, the run again and the finish. Row 2 stays reckoned from row 1's estimate.
+const char* const kVersio2Havainnoin =
+    "RUVELO-laskenta 2\n"
+    "# RUVELO: tallennettu laskenta. Komennot siinä järjestyksessä kuin ne ajettiin,\n"
+    "# sitten niiden tulokset ja lopuksi kenttien tekstit tallennushetkellä.\n"
+    "erotin \",\"\n"
+    "OklahtoClick \"60\" \"00,0\" \"N\" \"025\" \"00,0\" \"E\"\n"
+    "AikaruutuExit \"0100\"\n"
+    "MatkaruutuExit \"10,0\"\n"
+    "OkarvotnappiEnter\n"
+    "OkarvotnappiClick \"0100\" \"10,0\" \"0  \" \"0  \" \"0  \" \"0  \"\n"
+    "OkarvotnappiClick \"0100\" \"10,0\" \"0  \" \"0  \" \"0  \" \"0  \"\n"
+    "LaskenappiClick\n"
+    "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\"\n"
+    "LaskenappiClick\n"
+    "LopetanappiClick\n"
+    "# Tulokset: taulukon rivit (numero ja 16 solua), tilarivi ja komentojen tilat.\n"
+    "tulokset\n"
+    "rivi \"0\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"\" \"N60°0,0'\" \"E25°0,0'\" \"0\" "
+    "\"\" \"\" \"\"\n"
+    "rivi \"1\" \"1,00\" \"10,0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0,0\" \"0,0\" "
+    "\"N60°10,0'\" \"E25°0,0'\" \"1\" \"0,0°\" \"10,0\" \"10,00\"\n"
+    "rivi \"2\" \"1,00\" \"10,0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0\" \"0,0\" \"0,0\" "
+    "\"N60°20,0'\" \"E25°0,0'\" \"2\" \"0,0°\" \"10,0\" \"10,00\"\n"
+    "tilarivi \"Pistevälin 0 - 2  Pääsuunta = 0,0° Päämatka = 20,0 M\"\n"
+    "kaytossa \"Okarvotnappi\" \"1\"\n"
+    "kaytossa \"Laskenappi\" \"1\"\n"
+    "kaytossa \"Perunappi\" \"1\"\n"
+    "kaytossa \"Lopetanappi\" \"0\"\n"
+    "kaytossa \"Tulostalaskenta1\" \"1\"\n"
+    "kentta \"Lahtolatias\" \"60\"\n"
+    "kentta \"Lahtolatimin\" \"00,0\"\n"
+    "kentta \"LatiBox\" \"N\"\n"
+    "kentta \"Lahtolonas\" \"025\"\n"
+    "kentta \"Lahtolonmin\" \"00,0\"\n"
+    "kentta \"LongiBox\" \"E\"\n"
+    "kentta \"Aikaruutu\" \"0100\"\n"
+    "kentta \"Matkaruutu\" \"10,0\"\n"
+    "kentta \"Kompassiruutu\" \"0  \"\n"
+    "kentta \"Eksymaruutu\" \"0  \"\n"
+    "kentta \"Erantoruutu\" \"0  \"\n"
+    "kentta \"Sortoruutu\" \"0  \"\n"
+    "kentta \"Virsuruutu\" \"0  \"\n"
+    "kentta \"Virnoruutu\" \"0,0\"\n"
+    "loppu\n";
+
+// Opens exactly as before: its fix with the choice off, its stored results matching, and
+// written back byte for byte as version 2. A fix continued from, kept afterwards, moves row
+// 2 at once and makes the file version 3, which opens to the same state.
+TEST(TallenneJatko, Version2FileOpensAsBeforeAndAContinuedFixWritesVersion3) {
+  nav::SetDecimalSeparator(',');
+  Nauhoitettu w;
+  AvaaLaskenta(kVersio2Havainnoin, w.s, w.v, w.n);
+  ASSERT_EQ(w.s.Havainnot().size(), 1u);
+  EXPECT_FALSE(w.s.Havainnot()[0].Jatka);
+  EXPECT_EQ(w.v.cell(kLati, 2), "N60°20,0'");
+  EXPECT_EQ(KirjoitaTallenne(w.n.Tallenna()), kVersio2Havainnoin);
+
+  w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "04,0", "E", "jatka"});
+  EXPECT_EQ(w.v.cell(kLati, 2), "N60°22,0'");
+  EXPECT_EQ(w.v.cell(kLongi, 2), "E25°4,0'");
+  EXPECT_EQ(w.v.cell(kSPS, 2), "0,0°");  // made good from the fix
+  EXPECT_EQ(w.v.status(), "Pistevälin 0 - 2  Pääsuunta = 5,2° Päämatka = 22,1 M");
+  const std::string teksti = KirjoitaTallenne(w.n.Tallenna());
+  EXPECT_EQ(teksti.substr(0, teksti.find('\n')), "RUVELO-laskenta 3");
+  EXPECT_NE(teksti.find("\nHavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" "
+                        "\"jatka\"\n"),
+            std::string::npos);
+  EXPECT_EQ(Avattu(teksti), TilaOf(w.v, w.s));
+  // The same file with the choice taken off again is refused: its results are another's.
+  std::string pois = teksti;
+  pois.replace(pois.find(" \"jatka\""), 8, "");
+  EXPECT_NE(TarkistaTallenne(pois).value_or("").find("N60°22,0'"), std::string::npos);
+
+  // Removing it puts row 2 back; the record still holds the fix continued from: version 3.
+  w.n.AjaHavainnonPoisto("1");
+  EXPECT_EQ(w.v.cell(kLati, 2), "N60°20,0'");
+  EXPECT_EQ(w.v.status(), "Pistevälin 0 - 2  Pääsuunta = 0,0° Päämatka = 20,0 M");
+  const std::string poistettu = KirjoitaTallenne(w.n.Tallenna());
+  EXPECT_EQ(poistettu.substr(0, poistettu.find('\n')), "RUVELO-laskenta 3");
+  EXPECT_EQ(Avattu(poistettu), TilaOf(w.v, w.s));
+}
+
+// The new text is refused where it does not belong: in a version-2 file, or as another word.
+TEST(TallenneJatko, TheChoiceIsRefusedOutsideVersion3) {
+  nav::SetDecimalSeparator(',');
+  Nauhoitettu w;
+  AvaaLaskenta(kVersio2Havainnoin, w.s, w.v, w.n);
+  w.n.AjaHavainto({"1", "60", "12,0", "N", "025", "04,0", "E", "jatka"});
+  const std::string hyva = KirjoitaTallenne(w.n.Tallenna());
+  const int fix =
+      RiviJolla(hyva, "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" ");
+  ASSERT_GT(fix, 0);
+  const std::string riviN = "rivi " + std::to_string(fix) + ": ";
+  auto rivit = Rivit(hyva);
+  rivit[0] = "RUVELO-laskenta 2";
+  EXPECT_EQ(TarkistaTallenne(Yhdista(rivit)),
+            riviN +
+                "HavaittuPaikka-rivillä kuuluu olla 7 tekstiä, nyt 8 (laskennan jatkaminen "
+                "havaitusta paikasta kuuluu vasta tiedostomuodon versioon 3)");
+  rivit = Rivit(hyva);
+  rivit[static_cast<std::size_t>(fix - 1)] =
+      "HavaittuPaikka \"1\" \"60\" \"12,0\" \"N\" \"025\" \"04,0\" \"E\" \"kylla\"";
+  EXPECT_EQ(TarkistaTallenne(Yhdista(rivit)),
+            riviN + "HavaittuPaikka-rivin viimeinen teksti voi olla vain \"jatka\"");
+  EXPECT_EQ(TarkistaTallenne(hyva), std::nullopt);
 }
 
 }  // namespace

@@ -244,7 +244,8 @@ try:
                                ("read only", pyatspi.STATE_READ_ONLY),
                                ("focusable", pyatspi.STATE_FOCUSABLE),
                                ("enabled", pyatspi.STATE_ENABLED),
-                               ("expandable", pyatspi.STATE_EXPANDABLE)) if s.contains(t)}
+                               ("expandable", pyatspi.STATE_EXPANDABLE),
+                               ("checked", pyatspi.STATE_CHECKED)) if s.contains(t)}
 
     def liittymat(a):
         return set(a.get_interfaces())
@@ -555,6 +556,8 @@ try:
         ("Havaitun paikan longitudi, asteet", "text", *MUOKATTAVA, "   "),
         ("Havaitun paikan longitudi, minuutit", "text", *MUOKATTAVA, "  , "),
         ("Havaitun paikan longitudi, itäinen tai läntinen", "combo box", *LISTA, ""),
+        ("Jatka laskentaa havaitusta paikasta", "check box", {"focusable", "checked"},
+         {"editable"}, None),
         ("Kirjaa havainto", "push button", *PAINIKE, None),
         ("Käytä virtaa", "push button", *PAINIKE, None),
         ("Poista havainto", "push button", *PAINIKE, None),

@@ -3,8 +3,10 @@
 // the figures shown at once; the current carried into the main window's fields and used by
 // the next leg; closing changing nothing; undo of the row taking its fix away; a fix saved
 // and opened again.
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -144,7 +146,7 @@ class TstHavainto : public QObject {
         QVERIFY2(!names.contains(name), qPrintable(name));
         names << name;
       }
-      QCOMPARE(names.size(), 11);
+      QCOMPARE(names.size(), 12);
       typeFix(d, "60", "100", "025", "040");
       QCOMPARE(shown(d, "Arviopaikka"),
                QStringLiteral("Laskettu paikka rivin 1 lopussa: N60°10,0' E25°0,0'"));
@@ -405,11 +407,16 @@ class TstHavainto : public QObject {
     QCOMPARE(ik->w->komentaja().nauhuri().tapahtumat(), record);
   }
 
-  // A fix is saved with the calculation and comes back on opening, bit for bit.
+  // A fix is saved with the calculation and comes back on opening, bit for bit. With the
+  // reckoning not continued from it, the file is one that earlier programs open too.
   void savedAndOpenedAgain() {
     route(*ik);
     withWindow(*ik, [&](QWidget* d) {
       typeFix(d, "60", "120", "025", "040");
+      auto* jatka = in<QCheckBox>(d, "Jatkahavainnosta");
+      QCOMPARE(QApplication::focusWidget(), jatka);
+      QTest::keyClick(jatka, Qt::Key_Space);
+      QVERIFY(!jatka->isChecked());
       QTest::mouseClick(in<QPushButton>(d, "Kaytavirtaa"), Qt::LeftButton);
     });
     const QString path = dir.filePath(QStringLiteral("havainto.ruvelo"));
@@ -426,6 +433,88 @@ class TstHavainto : public QObject {
     QCOMPARE(toinen.mask("Virnoruutu")->maskText(), ik->mask("Virnoruutu")->maskText());
     QCOMPARE(toinen.mask("Virnoruutu")->maskText(), QStringLiteral("2,8"));
     QVERIFY(action(toinen)->isEnabled());
+  }
+
+  // "Jatka laskentaa havaitusta paikasta", on at first and toggled from the keyboard: with it
+  // on, the next leg is laid off from the fix and the table marks the row; with it off the
+  // table is as without the fix. Saved, opened again and undone, the choice goes with the fix.
+  void continuingFromTheFixByKeyboard() {
+    const struct {
+      bool jatka;
+      const char* rivi2;  // row 2's position after the fix
+      const char* otsake;
+    } cases[] = {{true, "N60°22,0'", "RUVELO-laskenta 3\n"},
+                 {false, "N60°20,0'", "RUVELO-laskenta 2\n"}};
+    for (const auto& c : cases) {
+      Ikkuna w;
+      QVERIFY(w.activate());
+      route(w);
+      leg(w);
+      w.w->ohjain().click(w.button("Laskenappi"));
+      QCOMPARE(w.cell(10, 2), QStringLiteral("N60°20,0'"));
+      const auto tilat = w.w->komentaja().Kaytettavissa();
+      withWindow(w, [&](QWidget* d) {
+        // The row list offers 1 and 2, 2 picked: row 1 is picked from the keyboard.
+        auto* rivi = in<QComboBox>(d, "Havaintorivi");
+        rivi->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rivi, Qt::Key_Up);
+        QCOMPARE(rivi->currentText(), QStringLiteral("1"));
+        typeFix(d, "60", "120", "025", "040");
+        auto* jatka = in<QCheckBox>(d, "Jatkahavainnosta");
+        QCOMPARE(QApplication::focusWidget(), jatka);
+        QVERIFY(jatka->isChecked());
+        QCOMPARE(jatka->accessibleName(), QStringLiteral("Jatka laskentaa havaitusta paikasta"));
+        if (!c.jatka) QTest::keyClick(jatka, Qt::Key_Space);
+        QCOMPARE(jatka->isChecked(), c.jatka);
+        QTest::keyClick(jatka, Qt::Key_Tab);
+        auto* kirjaa = in<QPushButton>(d, "Kirjaahavainto");
+        QCOMPARE(QApplication::focusWidget(), kirjaa);
+        QTest::keyClick(kirjaa, Qt::Key_Space);
+        QVERIFY(!d->isVisible());
+      });
+      QCOMPARE(w.errors, QStringList());
+      QCOMPARE(w.cell(10, 1), QStringLiteral("N60°10,0'"));  // the row keeps its estimate
+      QCOMPARE(w.cell(10, 2), QString::fromUtf8(c.rivi2));
+      QCOMPARE(w.cell(11, 2), QString::fromUtf8(c.jatka ? "E25°4,0'" : "E25°0,0'"));
+      QVERIFY(w.w->komentaja().Kaytettavissa() == tilat);
+      // The row is marked, its texts unchanged: a tint and the fix in words.
+      auto* malli = w.w->findChild<QAbstractItemView*>(QStringLiteral("StringGrid1"))->model();
+      const QModelIndex i = malli->index(1, 10);
+      QCOMPARE(malli->data(i).toString(), QStringLiteral("N60°10,0'"));
+      QVERIFY(malli->data(i, Qt::BackgroundRole).isValid());
+      QVERIFY(!malli->data(malli->index(2, 10), Qt::BackgroundRole).isValid());
+      QCOMPARE(malli->data(i, Qt::AccessibleDescriptionRole).toString(),
+               QString::fromUtf8(c.jatka ? "Havaittu paikka N60°12,0' E25°4,0'; laskenta jatkuu "
+                                           "havaitusta paikasta."
+                                         : "Havaittu paikka N60°12,0' E25°4,0'; laskenta jatkuu "
+                                           "lasketusta paikasta."));
+      QCOMPARE(malli->data(i, Qt::ToolTipRole), malli->data(i, Qt::AccessibleDescriptionRole));
+      // The window shows the kept fix's choice.
+      withWindow(w, [&](QWidget* d) {
+        in<QComboBox>(d, "Havaintorivi")->setCurrentIndex(0);
+        QCOMPARE(in<QCheckBox>(d, "Jatkahavainnosta")->isChecked(), c.jatka);
+      });
+
+      const QString path = dir.filePath(QStringLiteral("jatko.ruvelo"));
+      const QByteArray bytes = save(w, path);
+      QVERIFY(bytes.startsWith(c.otsake));
+      Ikkuna toinen;
+      QVERIFY(toinen.activate());
+      open(toinen, path);
+      QCOMPARE(toinen.errors, QStringList());
+      QVERIFY(toinen.w->laskenta().Havainnot() == w.w->laskenta().Havainnot());
+      QCOMPARE(toinen.w->laskenta().Havainnot().at(0).Jatka, c.jatka);
+      QCOMPARE(toinen.cell(10, 2), QString::fromUtf8(c.rivi2));
+      auto* toinenMalli =
+          toinen.w->findChild<QAbstractItemView*>(QStringLiteral("StringGrid1"))->model();
+      QVERIFY(toinenMalli->data(toinenMalli->index(1, 10), Qt::BackgroundRole).isValid());
+      // Undo takes row 2 away and keeps row 1's fix; undone too, the fix goes with its row.
+      toinen.w->ohjain().click(toinen.button("Perunappi"));
+      QCOMPARE(toinen.w->laskenta().Havainnot().size(), std::size_t{1});
+      toinen.w->ohjain().click(toinen.button("Perunappi"));
+      QVERIFY(toinen.w->laskenta().Havainnot().empty());
+      QVERIFY(!toinenMalli->data(toinenMalli->index(1, 10), Qt::BackgroundRole).isValid());
+    }
   }
 };
 
