@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "fix_list.h"
 #include "pdf_text.h"
 #include "print/printcommand.h"
 #include "route.h"
+#include "sheet/testing/havaintoreitit.h"
 #include "sheet/testing/taysi_levy.h"
 #include "sheet/tiedosto.h"
 
@@ -63,6 +65,31 @@ TEST_F(PdfTuloste, SameTextAsThePrintCommandsDocument) {
   // Only the file itself is left in the folder.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({"printed.pdf", "saved.pdf"}));
+}
+
+// With fixes too the saved PDF is the print command's document: the fix list below the
+// summary, after the nine legs with fixes on rows 4 and 7.
+TEST_F(PdfTuloste, FixesAreListedAsOnThePrintCommandsDocument) {
+  Reitti r;
+  sheet::testing::AjaHavaintoreitti(sheet::testing::Havaintoreitit().front(), r.view, r.laskenta);
+  ASSERT_EQ(r.laskenta.Havainnot().size(), 2u);
+  const QString printed = dir.filePath("printed.pdf");
+  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(printed);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return true;
+  });
+  Tulostalaskenta1Click(nullptr, r.laskenta);
+  const QString saved = dir.filePath("saved.pdf");
+  TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
+  const std::string text = PdfText(saved);
+  EXPECT_EQ(text, PdfText(printed));
+  const std::string summary = " " + Squeezed(r.view.status());
+  const std::string squeezed = Squeezed(text);
+  ASSERT_NE(squeezed.find(summary), std::string::npos) << squeezed;
+  EXPECT_EQ(squeezed.substr(squeezed.find(summary) + summary.size()),
+            PrintedFixList(Tilannekuva(r.laskenta)));
 }
 
 TEST_F(PdfTuloste, PaperIsTheLocalesOrA4) {
