@@ -17,9 +17,11 @@ inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
 // The headings of the fix list below the summary: the row, the observed position, the
 // hours run (from "alku") and from the departure, the distance and direction from the
 // estimated position, the set and rate of the current (rate = distance ÷ hours run), and
-// what the time run and the estimate run from.
+// what the time run and the estimate run from. Each heading lies over its column: "Latitudi "
+// ends in a blank and spans two stops as the positions below it do, as in the table, and
+// the hours from the departure are "lähd.", narrower than a stop as the hours are.
 inline constexpr std::array<const char*, 10> kHavaintolistanOtsikot = {
-    "N:o", "Latitudi", "Longitudi", "aika", "lähdöstä", "matka", "suunta", "VS", "VN", "alku"};
+    "N:o", "Latitudi ", "Longitudi", "aika", "lähd.", "matka", "suunta", "VS", "VN", "alku"};
 
 // The sheet as one printout shows it, taken at one moment: the cell texts of every row of
 // the leg table, the summary text (the overall course and distance, sheet::Yhteenveto) and

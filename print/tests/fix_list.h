@@ -12,13 +12,13 @@ namespace print::testing {
 // has fixes: the list's title, its headings and every fix's line in row order, each text
 // set off by one blank (empty cells leave none).
 inline std::string PrintedFixList(const Tuloste& tuloste) {
-  std::string text = " Havainnot";
+  std::string text = "Havainnot";
   for (const char* heading : kHavaintolistanOtsikot) text += std::string(" ") + heading;
   for (const auto& line : tuloste.havainnot) {
     for (const std::string& cell : line)
-      if (!cell.empty()) text += " " + Squeezed(cell);
+      if (!cell.empty()) text += " " + cell;
   }
-  return text + " ";
+  return " " + Squeezed(text + " ");
 }
 
 }  // namespace print::testing

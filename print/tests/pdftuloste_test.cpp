@@ -10,7 +10,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "fix_list.h"
 #include "pdf_text.h"
@@ -90,6 +93,33 @@ TEST_F(PdfTuloste, FixesAreListedAsOnThePrintCommandsDocument) {
   ASSERT_NE(squeezed.find(summary), std::string::npos) << squeezed;
   EXPECT_EQ(squeezed.substr(squeezed.find(summary) + summary.size()),
             PrintedFixList(Tilannekuva(r.laskenta)));
+
+  // Every figure stands under its heading: the lines below "Havainnot", word by word from
+  // the left.
+  std::vector<PdfWord> words = PdfWords(saved);
+  const auto title = std::find_if(words.begin(), words.end(),
+                                  [](const PdfWord& w) { return w.text == "Havainnot"; });
+  ASSERT_NE(title, words.end());
+  const PdfWord otsikko = *title;
+  std::erase_if(words,
+                [&](const PdfWord& w) { return w.page != otsikko.page || w.y < otsikko.y + 1; });
+  std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+    return std::abs(a.y - b.y) > 0.5 ? a.y < b.y : a.x < b.x;
+  });
+  std::vector<std::vector<PdfWord>> lines;
+  for (const PdfWord& w : words) {
+    if (lines.empty() || std::abs(w.y - lines.back().back().y) > 0.5) lines.emplace_back();
+    lines.back().push_back(w);
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines[0].size(), kHavaintolistanOtsikot.size());
+  for (std::size_t fix = 1; fix < lines.size(); ++fix) {
+    ASSERT_GE(lines[fix].size(), kHavaintolistanOtsikot.size());
+    for (std::size_t c = 0; c < kHavaintolistanOtsikot.size(); ++c) {
+      EXPECT_NEAR(lines[fix][c].x, lines[0][c].x, 0.5)
+          << lines[fix][c].text << " under " << lines[0][c].text;
+    }
+  }
 }
 
 TEST_F(PdfTuloste, PaperIsTheLocalesOrA4) {

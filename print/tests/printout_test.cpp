@@ -121,7 +121,7 @@ TEST(Stream, FixesAreListedBelowTheSummary) {
   // Row 2 is reckoned from the fix of row 1: N60°27,0', 3 miles south of the fix.
   EXPECT_EQ(stream.substr(stream.find(summary) + summary.size()),
             "\r\n\r\n\tHavainnot\r\n"
-            "\tN:o\tLatitudi\tLongitudi\taika\tlähdöstä\tmatka\tsuunta\tVS\tVN\talku\r\n"
+            "\tN:o\tLatitudi \tLongitudi\taika\tlähd.\tmatka\tsuunta\tVS\tVN\talku\r\n"
             "\t1\tN60°12,0'\tE25°0,0'\t1,00\t1,00\t2,0\t0,0°\t0,0°\t2,0\tlähtö\r\n"
             "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\trivin 1 havainto");
 }
