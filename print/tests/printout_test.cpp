@@ -160,7 +160,9 @@ TEST(Stream, FixLinesAreTheExportsFiguresAndGoWithTheirFixes) {
     ilman.havainnot.clear();
     const std::string taulukko = Stream(ilman);
     EXPECT_EQ(Stream(t).substr(0, taulukko.size()), taulukko);
-    if (reitti.havainnot.empty()) EXPECT_EQ(Stream(t), taulukko);
+    if (reitti.havainnot.empty()) {
+      EXPECT_EQ(Stream(t), taulukko);
+    }
     for (auto h = reitti.havainnot.rbegin(); h != reitti.havainnot.rend(); ++h) {
       r.laskenta.PoistaHavainto(std::to_string(h->rivi));
     }
@@ -201,7 +203,9 @@ TEST(Command, FixListGoesOnOnTheNextPage) {
   Reitti r;
   r.Valmis(20);
   for (int rivi = 1; rivi <= 20; ++rivi) {
-    sheet::Havainto h{rivi, r.laskenta.PisteLati(rivi) + 0.05f, r.laskenta.PisteLongi(rivi)};
+    const sheet::Havainto h{.Rivi = rivi,
+                            .Lati = r.laskenta.PisteLati(rivi) + 0.05f,
+                            .Longi = r.laskenta.PisteLongi(rivi)};
     r.laskenta.KirjaaHavainto(sheet::HavainnonTekstit(h));
   }
   FakeSystem system(2000, 400);  // several pages, the lines never wrapped
@@ -218,7 +222,9 @@ TEST(Command, FixListGoesOnOnTheNextPage) {
   ASSERT_EQ(vasen.size(), 22u);
   EXPECT_EQ(vasen[1].text, "N:o");
   for (std::size_t i = 1; i < vasen.size(); ++i) {
-    if (i >= 2) EXPECT_EQ(vasen[i].text, std::to_string(i - 1));
+    if (i >= 2) {
+      EXPECT_EQ(vasen[i].text, std::to_string(i - 1));
+    }
     const bool below = vasen[i].page == vasen[i - 1].page && vasen[i].y > vasen[i - 1].y;
     const bool nextPage = vasen[i].page == vasen[i - 1].page + 1 && vasen[i].y == 0;
     EXPECT_TRUE(below || nextPage) << vasen[i - 1] << " then " << vasen[i];

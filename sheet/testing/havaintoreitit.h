@@ -75,8 +75,9 @@ inline void AjaHavaintoreitti(const Havaintoreitti& reitti, MemoryView& v, Laske
   s.LaskenappiClick();
   for (const Havaintoreitti::Siirto& siirto : reitti.havainnot) {
     const Virtalaskelma arvio = s.LaskeVirta(siirto.rivi, 0, 0);
-    Havainto h{siirto.rivi, arvio.ArvioLati + siirto.lati / 60,
-               arvio.ArvioLongi + siirto.longi / 60};
+    Havainto h{.Rivi = siirto.rivi,
+               .Lati = arvio.ArvioLati + siirto.lati / 60,
+               .Longi = arvio.ArvioLongi + siirto.longi / 60};
     // As a navigator types it: east or west of Greenwich, up to 180°.
     if (h.Longi > 180) h.Longi -= 360;
     if (h.Longi < -180) h.Longi += 360;
