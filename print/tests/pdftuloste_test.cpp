@@ -41,6 +41,24 @@ class PdfTuloste : public ::testing::Test {
     return {};
   }
 
+  // Prints the route with the print command into "printed.pdf" on A4 and saves it as
+  // "saved.pdf" in the folder; the text of the saved file, which must be the printed one's.
+  std::string PrintedAndSaved(Reitti& r) {
+    const QString printed = dir.filePath("printed.pdf");
+    SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      return true;
+    });
+    Tulostalaskenta1Click(nullptr, r.laskenta);
+    const QString saved = dir.filePath("saved.pdf");
+    TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
+    const std::string text = PdfText(saved);
+    EXPECT_EQ(text, PdfText(printed));
+    return text;
+  }
+
   QTemporaryDir dir;
 };
 
@@ -49,19 +67,7 @@ TEST_F(PdfTuloste, SameTextAsThePrintCommandsDocument) {
   r.Valmis(45);  // more than one page
   const Ikkuna before = r.Nakyma();
 
-  const QString printed = dir.filePath("printed.pdf");
-  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return true;
-  });
-  Tulostalaskenta1Click(nullptr, r.laskenta);
-
-  const QString saved = dir.filePath("saved.pdf");
-  TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
-  const std::string text = PdfText(saved);
-  EXPECT_EQ(text, PdfText(printed));
+  const std::string text = PrintedAndSaved(r);
   EXPECT_NE(Squeezed(text).find(Squeezed(r.view.status())), std::string::npos);
   EXPECT_NE(text.find('\f'), text.rfind('\f'));  // several pages
   EXPECT_EQ(r.Nakyma(), before);
@@ -76,18 +82,8 @@ TEST_F(PdfTuloste, FixesAreListedAsOnThePrintCommandsDocument) {
   Reitti r;
   sheet::testing::AjaHavaintoreitti(sheet::testing::Havaintoreitit().front(), r.view, r.laskenta);
   ASSERT_EQ(r.laskenta.Havainnot().size(), 2u);
-  const QString printed = dir.filePath("printed.pdf");
-  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return true;
-  });
-  Tulostalaskenta1Click(nullptr, r.laskenta);
+  const std::string text = PrintedAndSaved(r);
   const QString saved = dir.filePath("saved.pdf");
-  TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
-  const std::string text = PdfText(saved);
-  EXPECT_EQ(text, PdfText(printed));
   const std::string summary = " " + Squeezed(r.view.status());
   const std::string squeezed = Squeezed(text);
   ASSERT_NE(squeezed.find(summary), std::string::npos) << squeezed;
