@@ -3,6 +3,7 @@
 #include "nav/nav.h"
 #include "print/errors.h"
 #include "print/textdevice.h"
+#include "sheet/vienti.h"
 
 namespace print {
 namespace {
@@ -42,6 +43,11 @@ Tuloste Tilannekuva(const sheet::Laskenta& laskenta) {
   }
   t.yhteenveto = sheet::Yhteenveto(laskenta.Rivi(), laskenta.Paasuunta(), laskenta.Poikkeama(),
                                    laskenta.LatiEro());
+  for (const sheet::Havainto& h : laskenta.Havainnot()) {
+    const sheet::VirtaTekstit v = sheet::HavainnonLuvut(laskenta, h);
+    t.havainnot.push_back({nav::IntTeksti(h.Rivi), v.HavaittuLati, v.HavaittuLongi, v.Aika,
+                           v.AikaLahdosta, v.Matka, v.Suunta, v.VS, v.VN, v.Alku});
+  }
   return t;
 }
 
@@ -64,6 +70,19 @@ std::vector<std::string> Kirjoitukset(const Tuloste& tuloste) {
   }
   // The summary, without a line end.
   w.push_back("\t" + tuloste.yhteenveto);
+  if (tuloste.havainnot.empty()) return w;
+  // The fixes: a blank line, their title with its line end, the headings as one write,
+  // then each fix on a line of its own, a write per cell; the last without a line end.
+  w.push_back(lineEnd);
+  w.push_back(lineEnd);
+  w.push_back("\tHavainnot" + lineEnd);
+  headings.clear();
+  for (const char* otsikko : kHavaintolistanOtsikot) headings += std::string("\t") + otsikko;
+  w.push_back(headings);
+  for (const auto& havainto : tuloste.havainnot) {
+    w.push_back(lineEnd);
+    for (const std::string& solu : havainto) w.push_back("\t" + solu);
+  }
   return w;
 }
 

@@ -14,21 +14,35 @@ namespace print {
 // The mark that follows "RUVELO" and two blanks in the title line.
 inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
 
+// The headings of the fix list below the summary: the row, the observed position, the
+// hours run (from "alku") and from the departure, the distance and direction from the
+// estimated position, the set and rate of the current (rate = distance ÷ hours run), and
+// what the time run and the estimate run from. Each heading lies over its column: "Latitudi "
+// ends in a blank and spans two stops as the positions below it do, as in the table, and
+// the hours from the departure are "lähd.", narrower than a stop as the hours are.
+inline constexpr std::array<const char*, 10> kHavaintolistanOtsikot = {
+    "N:o", "Latitudi ", "Longitudi", "aika", "lähd.", "matka", "suunta", "VS", "VN", "alku"};
+
 // The sheet as one printout shows it, taken at one moment: the cell texts of every row of
-// the leg table and the summary text (the overall course and distance, sheet::Yhteenveto).
+// the leg table, the summary text (the overall course and distance, sheet::Yhteenveto) and
+// a line of texts for every fix kept, in row order (sheet::HavainnonLuvut).
 struct Tuloste {
   std::vector<std::array<std::string, sheet::kColumns>> rivit;
   std::string yhteenveto;
+  std::vector<std::array<std::string, kHavaintolistanOtsikot.size()>> havainnot;
 
   bool operator==(const Tuloste&) const = default;
 };
 
-// Takes the printout's picture of the sheet: the table's rows, Rivi, Paasuunta, LatiEro and
-// Poikkeama as they are now, in the current decimal separator.
+// Takes the printout's picture of the sheet: the table's rows, Rivi, Paasuunta, LatiEro,
+// Poikkeama and the fixes as they are now, in the current decimal separator.
 Tuloste Tilannekuva(const sheet::Laskenta& laskenta);
 
 // The writes of the printout in order; the device's I/O status is tested after each. Their
-// concatenation is the document's character stream.
+// concatenation is the document's character stream: the title, the table and the summary;
+// when fixes are kept, after a blank line the title "Havainnot", the fix headings and a
+// line per fix, written as the table's rows are (a list longer than the page goes on on
+// the next, as the table does). Without fixes nothing follows the summary.
 std::vector<std::string> Kirjoitukset(const Tuloste& tuloste);
 
 // What the print command needs of the platform's printing.

@@ -152,6 +152,11 @@ VirtaTekstit VirranTekstit(const Virtalaskelma& v) {
     t.VS = nav::SuuntaTeksti(v.Virta.VS);
     t.VN = nav::LukuTeksti(v.Virta.VN, 6, 1);
   }
+  t.Alku = "lähtö";
+  if (v.AlkuHavainto) {
+    t.Alku = "rivin " + nav::IntTeksti(v.Alku) + " havainto";
+    t.Havainnosta = "rivin " + nav::IntTeksti(v.Alku) + " havainnosta";
+  }
   return t;
 }
 

@@ -97,6 +97,10 @@ struct VirtaTekstit {
   std::string Matka;   // distance estimate -> fix (MatkaTeksti), miles
   std::string VS;      // set (SuuntaTeksti); empty when no rate was found
   std::string VN;      // rate in knots, fixed 6,1; empty when no rate was found
+  // What the time run and the estimate run from: "lähtö" (the departure) or
+  // "rivin n havainto" (the fix of row n); and after a fix the same as "from the fix",
+  // "rivin n havainnosta" (empty when they run from the departure).
+  std::string Alku, Havainnosta;
 };
 VirtaTekstit VirranTekstit(const Virtalaskelma& v);
 

@@ -74,6 +74,18 @@ std::string TaulukkoCsv(const View& view) {
   return out;
 }
 
+VirtaTekstit HavainnonLuvut(const Laskenta& laskenta, const Havainto& h) {
+  try {
+    return VirranTekstit(laskenta.LaskeVirta(h.Rivi, h.Lati, h.Longi));
+  } catch (const nav::Exception&) {
+    // The row no longer reads: the observed position alone.
+    VirtaTekstit t;
+    t.HavaittuLati = nav::PaikkaTeksti(h.Lati >= 0 ? "N" : "S", h.Lati);
+    t.HavaittuLongi = nav::PaikkaTeksti(h.Longi >= 0 ? "E" : "W", h.Longi);
+    return t;
+  }
+}
+
 std::string LaskentaCsv(const Laskenta& laskenta) {
   std::string out = TaulukkoCsv(laskenta.view());
   if (laskenta.Havainnot().empty()) return out;
@@ -84,17 +96,13 @@ std::string LaskentaCsv(const Laskenta& laskenta) {
   }
   out += "\r\n";
   for (const Havainto& h : laskenta.Havainnot()) {
-    std::vector<std::string> solut = {"Havainto", nav::IntTeksti(h.Rivi)};
-    try {
-      const VirtaTekstit t = VirranTekstit(laskenta.LaskeVirta(h.Rivi, h.Lati, h.Longi));
-      solut.insert(solut.end(), {t.AikaLahdosta, t.HavaittuLati, t.HavaittuLongi, t.Suunta, t.Matka,
-                                 t.VS, t.VN});
-    } catch (const nav::Exception&) {
-      // The row no longer reads: the observed position alone.
-      solut.insert(solut.end(), {"", nav::PaikkaTeksti(h.Lati >= 0 ? "N" : "S", h.Lati),
-                                 nav::PaikkaTeksti(h.Longi >= 0 ? "E" : "W", h.Longi)});
-    }
-    solut.resize(kHavaintootsikot.size());
+    const VirtaTekstit t = HavainnonLuvut(laskenta, h);
+    const std::array<std::string, kHavaintootsikot.size()> solut = {
+        // the fix and the current found
+        "Havainto", nav::IntTeksti(h.Rivi), t.AikaLahdosta, t.HavaittuLati, t.HavaittuLongi,
+        t.Suunta, t.Matka, t.VS, t.VN,
+        // what the time run and the estimate run from, the hours run, the estimate
+        t.Alku, t.Aika, t.ArvioLati, t.ArvioLongi};
     for (std::size_t c = 0; c < solut.size(); ++c) {
       if (c) out += ';';
       CsvSolu(out, solut[c]);
@@ -158,13 +166,18 @@ std::string ReittiGpx(const Laskenta& laskenta) {
   for (const Havainto& h : laskenta.Havainnot()) {
     const GpxPaikka p = GpxAlueelle(h.Lati, h.Longi);
     std::string kuvaus = "Havaittu paikka rivin " + nav::IntTeksti(h.Rivi) + " lopussa";
-    try {
-      const VirtaTekstit t = VirranTekstit(laskenta.LaskeVirta(h.Rivi, h.Lati, h.Longi));
-      kuvaus += ", " + t.AikaLahdosta + " h lähdöstä. Laskettu paikka " + t.ArvioLati + " " +
-                t.ArvioLongi + ", ero " + t.Matka + " M";
+    const VirtaTekstit t = HavainnonLuvut(laskenta, h);
+    if (!t.Aika.empty()) {
+      kuvaus += ", " + t.AikaLahdosta + " h lähdöstä. Laskettu paikka ";
+      // After an earlier fix the estimate is reckoned from that fix, and the rate worked
+      // over the time run from it, not the time from the departure.
+      if (!t.Havainnosta.empty()) kuvaus += t.Aika + " h " + t.Havainnosta + ": ";
+      kuvaus += t.ArvioLati + " " + t.ArvioLongi + ", ero " + t.Matka + " M";
       if (!t.Suunta.empty()) kuvaus += " suuntaan " + t.Suunta;
-      if (!t.VN.empty()) kuvaus += ". Virta " + t.VS + " " + t.VN + " kn";
-    } catch (const nav::Exception&) {
+      if (!t.VN.empty()) {
+        kuvaus += ". Virta " + t.VS + " " + t.VN + " kn";
+        if (!t.Havainnosta.empty()) kuvaus += " (" + t.Matka + " M / " + t.Aika + " h)";
+      }
     }
     kuvaus += ".";
     if (p.siirretty()) kuvaus += " Paikka on viety GPX:n sallitulle alueelle.";

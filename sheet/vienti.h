@@ -21,10 +21,22 @@ std::string TaulukkoCsv(const View& view);
 // the fix headings (kHavaintootsikot) and one line per fix, in row order: "Havainto", the
 // row's number, the hours from the departure, the observed latitude and longitude, the
 // course and distance from the estimated position, and the set and rate of the current
-// found (empty when no time had run).
+// found (empty when no time had run); then what the time run and the estimate run from
+// ("lähtö", or "rivin n havainto" for the previous fix, at row n), the hours run from it
+// (the time the rate is worked over: distance ÷ these hours = rate), and the estimated
+// position the fix was compared with. A row that no longer reads gives the observed
+// position alone.
 std::string LaskentaCsv(const Laskenta& laskenta);
-inline constexpr std::array<const char*, 9> kHavaintootsikot = {
-    "havainto", "N:o", "aika lähdöstä", "Latitudi", "Longitudi", "suunta", "matka", "VS", "VN"};
+inline constexpr std::array<const char*, 13> kHavaintootsikot = {
+    // the fix and the current found
+    "havainto", "N:o", "aika lähdöstä", "Latitudi", "Longitudi", "suunta", "matka", "VS", "VN",
+    // what the time run and the estimate run from, the hours run, the estimate
+    "alku", "aika alusta", "laskettu Latitudi", "laskettu Longitudi"};
+
+// The figures of a kept fix as the exports and the printout give them
+// (Laskenta::LaskeVirta); when its row no longer reads, the observed position alone and
+// every other text empty.
+VirtaTekstit HavainnonLuvut(const Laskenta& laskenta, const Havainto& h);
 
 // Whether the table has anything to export: a cell that is not empty.
 bool TaulukossaOnRivi(const View& view);
@@ -45,6 +57,8 @@ std::string GpxLuku(float x);
 
 // The route as GPX 1.1: first a wpt for every fix kept, named "Havainto <row>" and
 // described by its time from the departure, the estimated position and the current found;
+// after an earlier fix also by the time run from that fix, the estimate named as reckoned
+// from it, and the distance and time the rate is worked over;
 // then one rte with an rtept for the departure and for the computed end of
 // every calculated leg (LasketutRivit), positions from the route store, each point named by
 // its row number and described by its leg's true course, distance and time.

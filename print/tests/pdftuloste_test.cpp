@@ -10,11 +10,16 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
+#include "fix_list.h"
 #include "pdf_text.h"
 #include "print/printcommand.h"
 #include "route.h"
+#include "sheet/testing/havaintoreitit.h"
 #include "sheet/testing/taysi_levy.h"
 #include "sheet/tiedosto.h"
 
@@ -36,6 +41,24 @@ class PdfTuloste : public ::testing::Test {
     return {};
   }
 
+  // Prints the route with the print command into "printed.pdf" on A4 and saves it as
+  // "saved.pdf" in the folder; the text of the saved file, which must be the printed one's.
+  std::string PrintedAndSaved(Reitti& r) {
+    const QString printed = dir.filePath("printed.pdf");
+    SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(printed);
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      return true;
+    });
+    Tulostalaskenta1Click(nullptr, r.laskenta);
+    const QString saved = dir.filePath("saved.pdf");
+    TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
+    const std::string text = PdfText(saved);
+    EXPECT_EQ(text, PdfText(printed));
+    return text;
+  }
+
   QTemporaryDir dir;
 };
 
@@ -44,25 +67,55 @@ TEST_F(PdfTuloste, SameTextAsThePrintCommandsDocument) {
   r.Valmis(45);  // more than one page
   const Ikkuna before = r.Nakyma();
 
-  const QString printed = dir.filePath("printed.pdf");
-  SetPrintDialogStep([&](QWidget*, QPrinter& printer) {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(printed);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return true;
-  });
-  Tulostalaskenta1Click(nullptr, r.laskenta);
-
-  const QString saved = dir.filePath("saved.pdf");
-  TallennaPdf(r.laskenta, saved.toStdString(), QPageSize::A4);
-  const std::string text = PdfText(saved);
-  EXPECT_EQ(text, PdfText(printed));
+  const std::string text = PrintedAndSaved(r);
   EXPECT_NE(Squeezed(text).find(Squeezed(r.view.status())), std::string::npos);
   EXPECT_NE(text.find('\f'), text.rfind('\f'));  // several pages
   EXPECT_EQ(r.Nakyma(), before);
   // Only the file itself is left in the folder.
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList({"printed.pdf", "saved.pdf"}));
+}
+
+// With fixes too the saved PDF is the print command's document: the fix list below the
+// summary, after the nine legs with fixes on rows 4 and 7.
+TEST_F(PdfTuloste, FixesAreListedAsOnThePrintCommandsDocument) {
+  Reitti r;
+  sheet::testing::AjaHavaintoreitti(sheet::testing::Havaintoreitit().front(), r.view, r.laskenta);
+  ASSERT_EQ(r.laskenta.Havainnot().size(), 2u);
+  const std::string text = PrintedAndSaved(r);
+  const QString saved = dir.filePath("saved.pdf");
+  const std::string summary = " " + Squeezed(r.view.status());
+  const std::string squeezed = Squeezed(text);
+  ASSERT_NE(squeezed.find(summary), std::string::npos) << squeezed;
+  EXPECT_EQ(squeezed.substr(squeezed.find(summary) + summary.size()),
+            PrintedFixList(Tilannekuva(r.laskenta)));
+
+  // Every figure stands under its heading: the lines below "Havainnot", word by word from
+  // the left.
+  std::vector<PdfWord> words = PdfWords(saved);
+  const auto title = std::find_if(words.begin(), words.end(),
+                                  [](const PdfWord& w) { return w.text == "Havainnot"; });
+  ASSERT_NE(title, words.end());
+  const PdfWord otsikko = *title;
+  std::erase_if(words,
+                [&](const PdfWord& w) { return w.page != otsikko.page || w.y < otsikko.y + 1; });
+  std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+    return std::abs(a.y - b.y) > 0.5 ? a.y < b.y : a.x < b.x;
+  });
+  std::vector<std::vector<PdfWord>> lines;
+  for (const PdfWord& w : words) {
+    if (lines.empty() || std::abs(w.y - lines.back().back().y) > 0.5) lines.emplace_back();
+    lines.back().push_back(w);
+  }
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines[0].size(), kHavaintolistanOtsikot.size());
+  for (std::size_t fix = 1; fix < lines.size(); ++fix) {
+    ASSERT_GE(lines[fix].size(), kHavaintolistanOtsikot.size());
+    for (std::size_t c = 0; c < kHavaintolistanOtsikot.size(); ++c) {
+      EXPECT_NEAR(lines[fix][c].x, lines[0][c].x, 0.5)
+          << lines[fix][c].text << " under " << lines[0][c].text;
+    }
+  }
 }
 
 TEST_F(PdfTuloste, PaperIsTheLocalesOrA4) {

@@ -29,12 +29,14 @@
 #include <functional>
 #include <string>
 
+#include "fix_list.h"
 #include "pdf_text.h"
 #include "print/printcommand.h"
 #include "print/spooledjob.h"
 #include "private_cups.h"
 #include "route.h"
 #include "sheet/testing/expect_throws.h"
+#include "sheet/testing/havaintoreitit.h"
 #include "tab_stops.h"
 
 namespace print::testing {
@@ -112,6 +114,39 @@ TEST_F(PrintE2eTest, FinishedRouteIsPrintedOnTheChosenQueue) {
     at = found + cells.size();
   }
   EXPECT_EQ(text.substr(at), " " + Squeezed(r.view.status()) + " ");
+}
+
+// The fixes of a route reach the printer below the summary, a line each in row order, with
+// the figures of the printout: the nine legs with fixes on rows 4 and 7, a fix at
+// row 1, fixes across the 180th meridian. Without fixes the summary is the last text.
+TEST_F(PrintE2eTest, FixesArePrintedBelowTheSummary) {
+  int job = 0;
+  for (const sheet::testing::Havaintoreitti& reitti : sheet::testing::Havaintoreitit()) {
+    SCOPED_TRACE(reitti.nimi);
+    Reitti r;
+    sheet::testing::AjaHavaintoreitti(reitti, r.view, r.laskenta);
+    const Tuloste tuloste = Tilannekuva(r.laskenta);
+    ASSERT_EQ(tuloste.havainnot.size(), reitti.havainnot.size());
+    ChooseQueue();
+    Tulostalaskenta1Click(nullptr, r.laskenta);
+    const QString doc = Cups().waitForDocument(++job, 60);
+    ASSERT_FALSE(doc.isEmpty()) << Cups().logTail().toStdString();
+    const std::string text = Squeezed(PdfText(doc));
+    const std::string summary = " " + Squeezed(r.view.status());
+    const std::size_t at = text.find(summary);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string after = text.substr(at + summary.size());
+    if (reitti.havainnot.empty()) {
+      EXPECT_EQ(after, " ");
+    } else {
+      EXPECT_EQ(after, PrintedFixList(tuloste));
+      for (const auto& fix : tuloste.havainnot) {
+        EXPECT_NE(after.find(" " + fix[0] + " " + fix[1] + " " + fix[2] + " " + fix[3] + " "),
+                  std::string::npos)
+            << after;
+      }
+    }
+  }
 }
 
 TEST_F(PrintE2eTest, QueueThatRejectsJobs) {

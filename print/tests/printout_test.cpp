@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <iterator>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -14,6 +17,8 @@
 #include "print/textdevice.h"
 #include "route.h"
 #include "sheet/testing/expect_throws.h"
+#include "sheet/testing/havaintoreitit.h"
+#include "sheet/vienti.h"
 
 namespace print::testing {
 namespace {
@@ -97,6 +102,74 @@ TEST(Stream, SummaryFollowsTheDecimalSeparatorWhenTheCommandStarts) {
   EXPECT_EQ(t.yhteenveto, "Pistevälin 0 - 1  Pääsuunta = 0.0° Päämatka = 10.0 M");
 }
 
+// Below the summary, after a blank line, the fixes under their title and headings, a line
+// each, written as the table's rows are: the row, the observed position, the hours run and
+// from the departure, the distance and direction from the estimate, the set and rate, and
+// what the time and the estimate run from.
+TEST(Stream, FixesAreListedBelowTheSummary) {
+  Reitti r;
+  r.Lahto("60", "00,0", "N", "025", "00,0", "E");
+  r.Lisaa({.aika = "0100", .matka = "10,0"});
+  r.Lisaa({.aika = "0130", .matka = "15,0"});
+  r.laskenta.LaskenappiClick();
+  r.laskenta.KirjaaHavainto({"1", "60", "12,0", "N", "025", "00,0", "E"});
+  r.laskenta.KirjaaHavainto({"2", "60", "24,0", "N", "025", "00,0", "E"});
+  r.laskenta.LopetanappiClick();
+  const std::string stream = Stream(Tilannekuva(r.laskenta));
+  const std::string summary = "\t" + r.view.status();
+  ASSERT_NE(stream.find(summary), std::string::npos);
+  // Row 2 is reckoned from the fix of row 1: N60°27,0', 3 miles south of the fix.
+  EXPECT_EQ(stream.substr(stream.find(summary) + summary.size()),
+            "\r\n\r\n\tHavainnot\r\n"
+            "\tN:o\tLatitudi \tLongitudi\taika\tlähd.\tmatka\tsuunta\tVS\tVN\talku\r\n"
+            "\t1\tN60°12,0'\tE25°0,0'\t1,00\t1,00\t2,0\t0,0°\t0,0°\t2,0\tlähtö\r\n"
+            "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\trivin 1 havainto");
+}
+
+// The printout's fix lines give the figures the CSV export gives; a fix taken away leaves the
+// printout as it was before it was kept, byte for byte.
+TEST(Stream, FixLinesAreTheExportsFiguresAndGoWithTheirFixes) {
+  for (const sheet::testing::Havaintoreitti& reitti : sheet::testing::Havaintoreitit()) {
+    SCOPED_TRACE(reitti.nimi);
+    Reitti r;
+    sheet::testing::AjaHavaintoreitti(reitti, r.view, r.laskenta);
+    const Tuloste t = Tilannekuva(r.laskenta);
+    ASSERT_EQ(t.havainnot.size(), reitti.havainnot.size());
+    // The CSV's fix lines, after its headings, cut at ";" (no cell of them is quoted).
+    const std::string csv = sheet::LaskentaCsv(r.laskenta);
+    std::vector<std::vector<std::string>> csvRivit;
+    for (std::size_t at = csv.find("\r\nHavainto;"); at != std::string::npos;
+         at = csv.find("\r\nHavainto;", at + 2)) {
+      const std::string line = csv.substr(at + 2, csv.find("\r\n", at + 2) - at - 2);
+      csvRivit.emplace_back();
+      for (std::size_t a = 0, b; a <= line.size(); a = b + 1) {
+        b = std::min(line.find(';', a), line.size());
+        csvRivit.back().push_back(line.substr(a, b - a));
+      }
+    }
+    ASSERT_EQ(csvRivit.size(), t.havainnot.size());
+    for (std::size_t i = 0; i < t.havainnot.size(); ++i) {
+      const std::vector<std::string>& c = csvRivit[i];
+      ASSERT_EQ(c.size(), sheet::kHavaintootsikot.size());
+      // N:o, observed latitude and longitude, hours run and from the departure, distance,
+      // direction, set, rate, and where the time runs from.
+      EXPECT_EQ(t.havainnot[i], (std::array<std::string, kHavaintolistanOtsikot.size()>{
+                                    c[1], c[3], c[4], c[10], c[2], c[6], c[5], c[7], c[8], c[9]}));
+    }
+    Tuloste ilman = t;
+    ilman.havainnot.clear();
+    const std::string taulukko = Stream(ilman);
+    EXPECT_EQ(Stream(t).substr(0, taulukko.size()), taulukko);
+    if (reitti.havainnot.empty()) {
+      EXPECT_EQ(Stream(t), taulukko);
+    }
+    for (auto h = reitti.havainnot.rbegin(); h != reitti.havainnot.rend(); ++h) {
+      r.laskenta.PoistaHavainto(std::to_string(h->rivi));
+    }
+    EXPECT_EQ(Stream(Tilannekuva(r.laskenta)), taulukko);
+  }
+}
+
 TEST(Command, PrintsTheCalculationAndChangesNothing) {
   Reitti r;
   r.Valmis(3);
@@ -122,6 +195,43 @@ TEST(Command, PrintsTheCalculationAndChangesNothing) {
   EXPECT_EQ(last.text, r.view.status());
   EXPECT_EQ(last.x, 40);
   EXPECT_EQ(last.y, job.draws[job.draws.size() - 2].y + 22);
+}
+
+// A fix list longer than the page goes on on the next pages as the table does: every line
+// at the left stop, in row order, the last fix's line the last thing printed.
+TEST(Command, FixListGoesOnOnTheNextPage) {
+  Reitti r;
+  r.Valmis(20);
+  for (int rivi = 1; rivi <= 20; ++rivi) {
+    const sheet::Havainto h{.Rivi = rivi,
+                            .Lati = r.laskenta.PisteLati(rivi) + 0.05f,
+                            .Longi = r.laskenta.PisteLongi(rivi)};
+    r.laskenta.KirjaaHavainto(sheet::HavainnonTekstit(h));
+  }
+  FakeSystem system(2000, 400);  // several pages, the lines never wrapped
+  Tulosta(Tilannekuva(r.laskenta), system);
+  FakeCanvas& job = system.job();
+  const auto title = std::find_if(job.draws.begin(), job.draws.end(),
+                                  [](const Draw& d) { return d.text == "Havainnot"; });
+  ASSERT_NE(title, job.draws.end());
+  EXPECT_EQ(std::prev(title)->text, r.view.status());
+  // Title, headings, then the rows' numbers at the first stop, down the pages.
+  std::vector<Draw> vasen;
+  for (auto d = title; d != job.draws.end(); ++d)
+    if (d->x == 40) vasen.push_back(*d);
+  ASSERT_EQ(vasen.size(), 22u);
+  EXPECT_EQ(vasen[1].text, "N:o");
+  for (std::size_t i = 1; i < vasen.size(); ++i) {
+    if (i >= 2) {
+      EXPECT_EQ(vasen[i].text, std::to_string(i - 1));
+    }
+    const bool below = vasen[i].page == vasen[i - 1].page && vasen[i].y > vasen[i - 1].y;
+    const bool nextPage = vasen[i].page == vasen[i - 1].page + 1 && vasen[i].y == 0;
+    EXPECT_TRUE(below || nextPage) << vasen[i - 1] << " then " << vasen[i];
+  }
+  EXPECT_GT(vasen.back().page, title->page);
+  EXPECT_EQ(job.draws.back().text, "rivin 19 havainto");
+  EXPECT_EQ(job.page, job.draws.back().page);  // no empty page after the list
 }
 
 TEST(Command, CancelPrintsNothingAndChangesNothing) {

@@ -157,6 +157,8 @@ TEST_F(Fixes, RevealTheCurrentSinceTheDeparture) {
   EXPECT_EQ(t.Matka, "2,0");
   EXPECT_EQ(t.Aika, "1,00");
   EXPECT_EQ(t.AikaLahdosta, "1,00");
+  EXPECT_EQ(t.Alku, "lähtö");
+  EXPECT_EQ(t.Havainnosta, "");
   EXPECT_EQ(t.VS, "0,0°");
   EXPECT_EQ(t.VN, "2,0");
   const auto kentat = VirtaKenttiin(lk.Virta);
@@ -178,6 +180,8 @@ TEST_F(Fixes, AfterAFixTheEstimateRunsFromIt) {
   EXPECT_EQ(t.Matka, "2,0");
   EXPECT_EQ(t.Aika, "1,00");
   EXPECT_EQ(t.AikaLahdosta, "2,00");
+  EXPECT_EQ(t.Alku, "rivin 1 havainto");
+  EXPECT_EQ(t.Havainnosta, "rivin 1 havainnosta");
   EXPECT_EQ(t.VN, "2,0");
   // A fix of the same row is not an earlier fix: row 1 again still runs from the departure.
   EXPECT_FALSE(s.LaskeVirta(1, h.Lati, h.Longi).AlkuHavainto);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "sheet/testing/havaintoreitit.h"
 #include "sheet/testing/satunnainen.h"
 #include "sheet/testing/typing.h"
 #include "sheet/tiedosto.h"
@@ -199,17 +200,21 @@ class GpxTest : public Vienti {
   struct Piste {
     std::string lat, lon, nimi, kuvaus;
   };
-  std::vector<Piste> Gpsbabel(const std::string& gpx) {
+  // `mita` is gpsbabel's choice of points: "-r" the route, "-w" the waypoints.
+  std::vector<Piste> Gpsbabel(const std::string& gpx, const std::string& mita = "-r") {
     const std::string tiedosto = kansio + "/reitti.gpx";
     KirjoitaAtomisesti(tiedosto, gpx);
     EXPECT_EQ(Komento("xmllint --noout " + tiedosto + " 2>&1").koodi, 0) << gpx;
-    const Tulos t = Komento("gpsbabel -r -i gpx -f " + tiedosto + " -o unicsv,prec=9 -F -");
+    const Tulos t =
+        Komento("gpsbabel " + mita + " -i gpx -f " + tiedosto + " -o unicsv,prec=9 -F -");
     EXPECT_EQ(t.koodi, 0) << "gpsbabel failed";
     std::vector<Piste> pisteet;
     const auto rivit = Rivit(t.tuloste);
     EXPECT_GE(rivit.size(), 1u);
     if (rivit.empty()) return pisteet;
-    EXPECT_EQ(rivit[0], "No,Latitude,Longitude,Name,Notes");
+    // gpsbabel gives a waypoint's desc as its description, a route point's as its notes.
+    EXPECT_EQ(rivit[0], mita == "-w" ? "No,Latitude,Longitude,Name,Description"
+                                     : "No,Latitude,Longitude,Name,Notes");
     for (std::size_t i = 1; i < rivit.size(); ++i) {
       // No,lat,lon,"name","notes"
       const std::string& r = rivit[i];
@@ -324,12 +329,14 @@ TEST_F(Vienti, CsvGivesTheFixesAfterTheTable) {
   auto odotettu = Taulu(w.v);
   odotettu.push_back({""});  // the empty line (as the reading helper gives it)
   odotettu.push_back({kHavaintootsikot.begin(), kHavaintootsikot.end()});
-  odotettu.push_back(
-      {"Havainto", "1", "1,00", "N60°12,0'", "E25°0,0'", "0,0°", "2,0", "0,0°", "2,0"});
+  // After the figures: what the time run and the estimate run from, the hours run (the rate
+  // is worked over them), and the estimate.
+  odotettu.push_back({"Havainto", "1", "1,00", "N60°12,0'", "E25°0,0'", "0,0°", "2,0", "0,0°",
+                      "2,0", "lähtö", "1,00", "N60°10,0'", "E25°0,0'"});
   const VirtaTekstit t =
       VirranTekstit(w.s.LaskeVirta(2, w.s.Havainnot()[1].Lati, w.s.Havainnot()[1].Longi));
-  odotettu.push_back(
-      {"Havainto", "2", "2,50", "S60°27,0'", "W25°4,0'", t.Suunta, t.Matka, t.VS, t.VN});
+  odotettu.push_back({"Havainto", "2", "2,50", "S60°27,0'", "W25°4,0'", t.Suunta, t.Matka, t.VS,
+                      t.VN, "rivin 1 havainto", "1,50", t.ArvioLati, t.ArvioLongi});
   EXPECT_EQ(t.Aika, "1,50");  // since the fix of row 1
   EXPECT_EQ(PythoninCsv(kansio + "/havainnot.csv"), odotettu);
   // Without fixes the export is the table alone.
@@ -362,6 +369,130 @@ TEST_F(GpxTest, FixesAreWaypoints) {
   EXPECT_NE(rivit[2].find("rivin 2 lopussa, 2,50 h lähdöstä."), std::string::npos) << rivit[2];
   // The route is still all there.
   EXPECT_EQ(Gpsbabel(gpx).size(), 3u);
+}
+
+// A number as the exports write it ("9,25", "45,0°").
+double Luku(const std::string& teksti) {
+  std::string s = teksti;
+  for (char& c : s)
+    if (c == ',') c = '.';
+  return std::strtod(s.c_str(), nullptr);
+}
+
+// A position text ("N60°12,0'", "W179°57,7'") in degrees, south and west below 0.
+double Asteina(const std::string& teksti) {
+  const std::size_t aste = teksti.find("°");
+  const double d = Luku(teksti.substr(1, aste - 1)) + Luku(teksti.substr(aste + 2)) / 60;
+  return teksti[0] == 'S' || teksti[0] == 'W' ? -d : d;
+}
+
+// The hours of the table's rows alku+1 .. loppu, from their time cells.
+double Tunnit(const View& v, int alku, int loppu) {
+  double h = 0;
+  for (int r = alku + 1; r <= loppu; ++r) h += Luku(v.cell(kAika, r));
+  return h;
+}
+
+// Course (degrees) and distance (miles) from one position text pair to another by
+// mid-latitude sailing, the longitude difference taken the short way round.
+struct Suuntima {
+  double suunta, matka;
+};
+Suuntima Valilta(double lat1, double lon1, double lat2, double lon2) {
+  double dlon = std::fmod(lon2 - lon1 + 540, 360) - 180;
+  const double pohjoinen = (lat2 - lat1) * 60;
+  const double itainen = dlon * 60 * std::cos((lat1 + lat2) / 2 * M_PI / 180);
+  double suunta = std::atan2(itainen, pohjoinen) * 180 / M_PI;
+  if (suunta < 0) suunta += 360;
+  return {suunta, std::hypot(pohjoinen, itainen)};
+}
+
+// Each fix line of the CSV agrees with itself and with the table: the hours from the
+// departure and from the start named are those of the table's rows, the rate is the
+// distance over the hours run (within the rounding of the texts), the estimate is the
+// table's position when the time runs from the departure and is reckoned from the fix named
+// otherwise, and the distance and direction are those from that estimate to the fix. The
+// GPX waypoint says the same in words; gpsbabel and xmllint read it.
+TEST_F(GpxTest, EachFixLineAgreesWithItselfAndTheTable) {
+  for (const Havaintoreitti& reitti : Havaintoreitit()) {
+    SCOPED_TRACE(reitti.nimi);
+    Nauhoitettu w;
+    AjaHavaintoreitti(reitti, w.v, w.s);
+    ASSERT_EQ(w.s.Havainnot().size(), reitti.havainnot.size());
+    const std::string csv = LaskentaCsv(w.s);
+    const std::string gpx = ReittiGpx(w.s);
+    if (reitti.havainnot.empty()) {
+      EXPECT_EQ(csv, TaulukkoCsv(w.v));
+      EXPECT_EQ(gpx.find("<wpt"), std::string::npos);
+      continue;
+    }
+    KirjoitaAtomisesti(kansio + "/havainnot.csv", csv);
+    const auto taulu = PythoninCsv(kansio + "/havainnot.csv");
+    const std::size_t alku = static_cast<std::size_t>(w.v.rowCount()) + 1;
+    ASSERT_EQ(taulu.size(), alku + 2 + reitti.havainnot.size());
+    EXPECT_EQ(taulu[alku], (std::vector<std::string>{""}));
+    EXPECT_EQ(taulu[alku + 1],
+              std::vector<std::string>(kHavaintootsikot.begin(), kHavaintootsikot.end()));
+    const auto pisteet = Gpsbabel(gpx, "-w");
+    ASSERT_EQ(pisteet.size(), reitti.havainnot.size());
+
+    int edellinen = 0;  // the row of the previous fix
+    for (std::size_t i = 0; i < reitti.havainnot.size(); ++i) {
+      const int rivi = reitti.havainnot[i].rivi;
+      SCOPED_TRACE("row " + std::to_string(rivi));
+      const std::vector<std::string>& c = taulu[alku + 2 + i];
+      ASSERT_EQ(c.size(), kHavaintootsikot.size());
+      EXPECT_EQ(c[0], "Havainto");
+      EXPECT_EQ(c[1], std::to_string(rivi));
+      EXPECT_EQ(c[9], edellinen ? "rivin " + std::to_string(edellinen) + " havainto" : "lähtö");
+      EXPECT_NEAR(Luku(c[2]), Tunnit(w.v, 0, rivi), 0.006);
+      const double aika = Luku(c[10]);
+      EXPECT_NEAR(aika, Tunnit(w.v, edellinen, rivi), 0.006);
+      ASSERT_GT(aika, 1);
+
+      // The rate is the distance over the hours run.
+      const double matka = Luku(c[6]), vn = Luku(c[8]);
+      EXPECT_GE(vn, (matka - 0.05) / (aika + 0.005) - 0.05) << matka << " M / " << aika << " h";
+      EXPECT_LE(vn, (matka + 0.05) / (aika - 0.005) + 0.05) << matka << " M / " << aika << " h";
+      EXPECT_GT(matka, 2);
+      EXPECT_EQ(c[7], c[5]);  // the current sets from the estimate to the fix
+
+      // The distance and direction are from the estimate given to the fix.
+      const double arvioLat = Asteina(c[11]), arvioLon = Asteina(c[12]);
+      const Suuntima s = Valilta(arvioLat, arvioLon, Asteina(c[3]), Asteina(c[4]));
+      EXPECT_NEAR(s.matka, matka, 0.15);
+      EXPECT_NEAR(std::fmod(s.suunta - Luku(c[5]) + 540, 360) - 180, 0, 1.5);
+
+      if (!edellinen) {
+        EXPECT_EQ(c[11], w.v.cell(kLati, rivi));
+        EXPECT_EQ(c[12], w.v.cell(kLongi, rivi));
+      } else {
+        // Reckoned from the previous fix: its latitude moved by the legs' northings since,
+        // over the water and with the current, as the table gives them.
+        double pohjoinen = 0;
+        for (int r = edellinen + 1; r <= rivi; ++r) {
+          pohjoinen += Luku(w.v.cell(kMatka, r)) * std::cos(Luku(w.v.cell(kTS, r)) * M_PI / 180) +
+                       Luku(w.v.cell(kVM, r)) * std::cos(Luku(w.v.cell(kVS, r)) * M_PI / 180);
+        }
+        const double havaittu = Asteina(taulu[alku + 1 + i][3]);
+        EXPECT_NEAR((arvioLat - havaittu) * 60, pohjoinen, 0.2 * (rivi - edellinen) + 0.1);
+      }
+
+      // The waypoint says the same.
+      const Piste& p = pisteet[i];
+      EXPECT_EQ(p.nimi, "Havainto " + std::to_string(rivi));
+      const std::string havainnosta =
+          edellinen ? c[10] + " h rivin " + std::to_string(edellinen) + " havainnosta: " : "";
+      EXPECT_EQ(p.kuvaus, "Havaittu paikka rivin " + c[1] + " lopussa, " + c[2] +
+                              " h lähdöstä. Laskettu paikka " + havainnosta + c[11] + " " + c[12] +
+                              ", ero " + c[6] + " M suuntaan " + c[5] + ". Virta " + c[7] + " " +
+                              c[8] + " kn" +
+                              (edellinen ? " (" + c[6] + " M / " + c[10] + " h)" : "") + ".");
+      EXPECT_NEAR(std::strtod(p.lat.c_str(), nullptr), Asteina(c[3]), 0.001);
+      EXPECT_NEAR(std::strtod(p.lon.c_str(), nullptr), Asteina(c[4]), 0.001);
+      edellinen = rivi;
+    }
+  }
 }
 
 }  // namespace
