@@ -281,7 +281,8 @@ void Etapinmuodostaja::Kasvata(double a, double dt, double dm, double h,
 
 void Etapinmuodostaja::Lisaa(double a, double dt, double dm, double h,
                              std::vector<Muodostettu>& valmiit) {
-  const std::optional<double> keski = kaantymassa_ ? kiinteaKeski_ : etappi_.Keskiarvo();
+  const std::optional<double> keski =
+      kaantymassa_ ? kiinteaKeski_ : (vertailu_ ? vertailu_ : etappi_.Keskiarvo());
   if (!keski || Kulmaero(h, *keski) <= as_.kaantoKulma) {
     if (kaantymassa_) {
       // Back on the leg's heading before the turn held: a yaw, not an alteration.
@@ -301,6 +302,9 @@ void Etapinmuodostaja::Lisaa(double a, double dt, double dm, double h,
   kaannos_.Lisaa(dt, dm, h);
   if (a + dt - kaannosAlku_ >= as_.kaantoAika) {
     SuljeEtappi(a + dt, Paattymissyy::kKaanto, true, valmiit);
+    // The new leg holds the turn's sweep: the next alteration is measured from the heading
+    // the ship has settled on.
+    vertailu_ = h;
   }
 }
 
@@ -328,6 +332,7 @@ void Etapinmuodostaja::SuljeEtappi(double loppu, Paattymissyy syy, bool kaannosE
   }
   kaannos_ = {};
   kaantymassa_ = false;
+  vertailu_.reset();
 }
 
 std::optional<Muodostettu> Etapinmuodostaja::Sulje(const Summa& summa, double alku, double loppu,

@@ -193,6 +193,8 @@ class Etapinmuodostaja {
   double alku_ = 0, kaannosAlku_ = 0;
   bool kaantymassa_ = false;
   std::optional<double> kiinteaKeski_;  // the leg's mean when the turn began
+  // After an alteration, what the next turn is measured from: the heading settled on.
+  std::optional<double> vertailu_;
   // Waiting for fresh data: at the start, and after a leg closed for stale data.
   bool katkolla_ = true;
 

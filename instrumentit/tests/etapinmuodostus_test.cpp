@@ -106,6 +106,16 @@ const Tapaus kTapaukset[] = {
      },
      {"suunnanmuutos|0030|03,0|045|0  |0  |0  |000|0,0",
       "navigaattorin komento|0030|03,0|090|0  |0  |0  |000|0,0"}},
+    {"wide_turn_is_one_alteration",
+     [](Ajo& a) {
+       a.Purjehdi(0, 1800, Hdt(45), 6);
+       // 3° a second through 90°: the sweep in the new leg does not start another.
+       a.Purjehdi(
+           1800, 3600, [](double t) { return Hdt(std::min(135.0, 45 + 3 * (t - 1800)))(t); }, 6);
+       a.m.Paata(3600, Paattymissyy::kKomento, a.legs);
+     },
+     {"suunnanmuutos|0030|03,0|045|0  |0  |0  |000|0,0",
+      "navigaattorin komento|0030|03,0|134|0  |0  |0  |000|0,0"}},
     {"yaw_of_50_s_is_no_alteration",
      [](Ajo& a) {
        a.Purjehdi(0, 1000, Hdt(45), 6);
