@@ -29,6 +29,9 @@ double Kulmaero(double a, double b) {
 constexpr long long kMinuuttiRaja = 99 * 60;
 constexpr long long kKymmenysRaja = 990;
 
+// A speed through the water above this is no measurement (knots).
+constexpr double kSuurinNopeus = 99;
+
 std::string Kaksi(long long a, long long b, const char* muoto) {
   char t[16];
   std::snprintf(t, sizeof t, muoto, a, b);
@@ -149,6 +152,14 @@ std::optional<double> Etapinmuodostaja::Summa::Keskiarvo() const {
   return Normaali(std::atan2(x, y) / kAste);
 }
 
+void Etapinmuodostaja::AsetaKasiarvot(const Kasiarvot& k) {
+  kasi_.eksyma = std::clamp(k.eksyma, -99, 99);
+  kasi_.eranto = std::clamp(k.eranto, -99, 99);
+  kasi_.sorto = std::clamp(k.sorto, -45, 45);
+  kasi_.virranSuunta = std::clamp(k.virranSuunta, 0, 360);
+  kasi_.virranNopeus = std::clamp(k.virranNopeus, 0, 99);
+}
+
 int Etapinmuodostaja::Lahde(double t) const {
   for (int i : {kTosi, kKompassi, kMagneettinen}) {
     if (lahteet_[i].tosi && t - lahteet_[i].aika <= as_.valvonta.suuntaVanhenee) return i;
@@ -162,6 +173,8 @@ int Etapinmuodostaja::Lahde(double t) const {
 
 void Etapinmuodostaja::Suunta(double t, const Sentence& s) {
   const auto aseta = [&](int i, double tosi, double eksyma, double eranto) {
+    // A correction the fields cannot hold makes the heading unusable.
+    if (std::fabs(eksyma) > 99.4 || std::fabs(eranto) > 99.4) return;
     lahteet_[i].tosi = Normaali(tosi);
     lahteet_[i].aika = t;
     lahteet_[i].eksyma = static_cast<int>(std::lround(eksyma));
@@ -187,7 +200,7 @@ void Etapinmuodostaja::Lue(double t, Outcome tulos, const Sentence& s,
     return;
   }
   Suunta(t, s);
-  if (s.water_speed) {
+  if (s.water_speed && *s.water_speed <= kSuurinNopeus) {
     nopeus_ = std::max(0.0, *s.water_speed);
     valvonta_.Nopeus(t, *s.water_speed);
   }
@@ -198,7 +211,7 @@ void Etapinmuodostaja::Lue(double t, Outcome tulos, const Sentence& s,
     if (loki_ && total == lokiTotal_ && !katkolla_) {
       const double dd = lukema - *loki_;
       // A reset or a jump no ship makes: the reading starts afresh.
-      const double suurin = 0.5 + 60 * (t - lokiAika_) / 3600;
+      const double suurin = 0.5 + kSuurinNopeus * (t - lokiAika_) / 3600;
       const int l = Lahde(t);
       if (dd > 0 && dd <= suurin && l >= 0) Kasvata(t, 0, dd, *lahteet_[l].tosi, valmiit);
     }
@@ -254,28 +267,44 @@ void Etapinmuodostaja::Eteenpain(double t, std::vector<Muodostettu>& valmiit) {
 void Etapinmuodostaja::Kasvata(double a, double dt, double dm, double h,
                                std::vector<Muodostettu>& valmiit) {
   while (true) {
-    const double pituus = etappi_.aika + kaannos_.aika;
-    const double jaljella = std::max(0.0, as_.vali - pituus);
-    if (jaljella <= dt) {
-      const double osa = dt > 0 ? dm * (jaljella / dt) : 0;
-      Lisaa(a, jaljella, osa, h, valmiit);
-      a += jaljella;
-      dt -= jaljella;
-      dm -= osa;
-      const std::size_t ennen = valmiit.size();
-      SuljeEtappi(a, Paattymissyy::kVali, kaantymassa_, valmiit);
-      // A leg too short to enter (a ship stopped for the interval) runs on.
-      if (valmiit.size() > ennen) continue;
+    // How much of the stretch fits before the interval ends or a field would overflow
+    // (with the carry, the leg's texts reaching 99 h 00 min or 99,0 M).
+    const double aika = etappi_.aika + kaannos_.aika;
+    const double matka = etappi_.matka + kaannos_.matka;
+    const double kenttaAika =
+        static_cast<double>(annetutMinuutit_ + kMinuuttiRaja) * 60 - mitattuAika_;
+    const double kenttaMatka =
+        static_cast<double>(annetutKymmenykset_ + kKymmenysRaja) / 10 - mitattuMatka_;
+    const bool valiEnsin = as_.vali <= kenttaAika;
+    const double aikaRaja = valiEnsin ? as_.vali : kenttaAika;
+    double osuus = 1;
+    bool sulje = false;
+    Paattymissyy syy = Paattymissyy::kVali;
+    if (aika + dt >= aikaRaja) {
+      osuus = dt > 0 ? std::max(0.0, (aikaRaja - aika) / dt) : 0;
+      sulje = true;
+      syy = valiEnsin ? Paattymissyy::kVali : Paattymissyy::kYlivuoto;
     }
-    Lisaa(a, dt, dm, h, valmiit);
-    break;
-  }
-  // Before a field would overflow.
-  const double aika = mitattuAika_ + etappi_.aika + kaannos_.aika;
-  const double matka = mitattuMatka_ + etappi_.matka + kaannos_.matka;
-  if (std::llround(aika / 60) - annetutMinuutit_ >= kMinuuttiRaja ||
-      std::llround(matka * 10) - annetutKymmenykset_ >= kKymmenysRaja) {
-    SuljeEtappi(a + dt, Paattymissyy::kYlivuoto, false, valmiit);
+    if (dm > 0 && matka + dm * osuus >= kenttaMatka) {
+      osuus = std::max(0.0, (kenttaMatka - matka) / dm);
+      sulje = true;
+      syy = Paattymissyy::kYlivuoto;
+    }
+    if (!sulje) {
+      Lisaa(a, dt, dm, h, valmiit);
+      return;
+    }
+    Lisaa(a, dt * osuus, dm * osuus, h, valmiit);
+    a += dt * osuus;
+    dt -= dt * osuus;
+    dm -= dm * osuus;
+    const std::size_t ennen = valmiit.size();
+    SuljeEtappi(a, syy, syy == Paattymissyy::kVali && kaantymassa_, valmiit);
+    if (valmiit.size() == ennen) {
+      // Too short to enter (a ship stopped for the interval): the leg runs on.
+      Lisaa(a, dt, dm, h, valmiit);
+      return;
+    }
   }
 }
 

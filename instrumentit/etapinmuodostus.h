@@ -132,7 +132,8 @@ class Etapinmuodostaja {
   explicit Etapinmuodostaja(Muodostusasetukset asetukset = {})
       : as_(asetukset), valvonta_(asetukset.valvonta) {}
 
-  void AsetaKasiarvot(const Kasiarvot& k) { kasi_ = k; }
+  // Values outside the ranges above are taken as the nearest within them.
+  void AsetaKasiarvot(const Kasiarvot& k);
   const Kasiarvot& kasiarvot() const { return kasi_; }
 
   // A line's outcome and its sentence, received at t. A leg closed by what the time brought
