@@ -115,11 +115,11 @@ struct Kasiarvot {
 // A closed leg.
 struct Muodostettu {
   Paattymissyy syy;
-  double alku = 0, loppu = 0;  // receive clock (s); loppu - alku excludes no gap
-  double aika = 0;             // measured time (s)
-  double matka = 0;            // measured distance through the water (M)
-  double tosisuunta = 0;       // the distance-weighted mean true heading (°)
-  double katko = 0;            // for kKatko: how long the data had been stale at closing (s)
+  double alku = 0, loppu = 0;  // receive clock (s)
+  double aika = 0;        // measured time (s): loppu - alku, less a gap a too short leg ran across
+  double matka = 0;       // measured distance through the water (M)
+  double tosisuunta = 0;  // the distance-weighted mean true heading (°)
+  double katko = 0;       // for kKatko: how long the data had been stale at closing (s)
   // The texts for Komentaja::AjaEtappi, in tab order: time "hhmm", distance "99,9",
   // compass course "999", deviation, variation and leeway "#99" (left-aligned, blanks after),
   // set "999" and rate "9,9" of the current. The time and distance carry the rounding of the
@@ -137,7 +137,9 @@ class Etapinmuodostaja {
   const Kasiarvot& kasiarvot() const { return kasi_; }
 
   // A line's outcome and its sentence, received at t. A leg closed by what the time brought
-  // is appended to `valmiit`.
+  // is appended to `valmiit`. A speed through the water over 99 kn, a log reading that went
+  // back or jumped further than 99 kn would take it, and a heading whose deviation or
+  // variation the fields cannot hold (over 99°) are not used.
   void Lue(double t, Outcome tulos, const Sentence& s, std::vector<Muodostettu>& valmiit);
   // Time passes without data (the source is silent): stale data, the interval.
   void Aika(double t, std::vector<Muodostettu>& valmiit);

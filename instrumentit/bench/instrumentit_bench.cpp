@@ -66,28 +66,25 @@ const std::vector<std::string>& Aineisto() {
   return v;
 }
 
+// Read only (the lines given one by one), or split from the datagrams and read.
+template <bool Jaa>
 void BM_Lue(benchmark::State& state) {
   const auto& lauseet = Aineisto();
-  Reader r;
-  Sentence s;
-  for (auto _ : state) {
-    for (const std::string& l : lauseet) benchmark::DoNotOptimize(r.Read(l, s));
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lauseet.size()));
-}
-BENCHMARK(BM_Lue);
-
-void BM_JaaJaLue(benchmark::State& state) {
-  const auto palat = Palat(Aineisto());
+  const auto palat = Palat(lauseet);
   Reader r;
   Sentence s;
   LineSplitter j;
   for (auto _ : state) {
-    for (const std::string& p : palat) j.Feed(p, [&](std::string_view l) { r.Read(l, s); });
+    if constexpr (Jaa) {
+      for (const std::string& p : palat) j.Feed(p, [&](std::string_view l) { r.Read(l, s); });
+    } else {
+      for (const std::string& l : lauseet) benchmark::DoNotOptimize(r.Read(l, s));
+    }
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Aineisto().size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lauseet.size()));
 }
-BENCHMARK(BM_JaaJaLue);
+BENCHMARK(BM_Lue<false>)->Name("BM_Lue");
+BENCHMARK(BM_Lue<true>)->Name("BM_JaaJaLue");
 
 // Split, read and formed into legs: the whole path of a sentence.
 void BM_JaaLueJaMuodosta(benchmark::State& state) {
