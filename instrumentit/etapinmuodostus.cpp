@@ -225,6 +225,7 @@ void Etapinmuodostaja::Lue(double t, Outcome tulos, const Sentence& s,
 void Etapinmuodostaja::Jatka(double t) {
   if (!katkolla_ || valvonta_.Tila(t).Vanha()) return;
   katkolla_ = false;
+  katkoAlkaen_.reset();
   if (etappi_.aika == 0 && etappi_.matka == 0) alku_ = t;
 }
 
@@ -259,6 +260,7 @@ void Etapinmuodostaja::Eteenpain(double t, std::vector<Muodostettu>& valmiit) {
     SuljeEtappi(loppu, Paattymissyy::kKatko, false, valmiit);
     if (valmiit.size() > ennen) valmiit.back().katko = loppu - *vanha;
     katkolla_ = true;
+    katkoAlkaen_ = vanha;
     loki_.reset();
   }
   nyt_ = t;
@@ -431,6 +433,7 @@ Etapinmuodostaja::Kulku Etapinmuodostaja::Kaynnissa() const {
   }
   k.nopeus = nopeus_;
   k.kaantymassa = kaantymassa_;
+  k.katkoAlkaen = katkoAlkaen_;
   return k;
 }
 

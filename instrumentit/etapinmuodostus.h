@@ -157,6 +157,9 @@ class Etapinmuodostaja {
     std::optional<double> suunta;      // the last true heading
     std::optional<double> nopeus;      // the last speed through the water
     bool kaantymassa = false;          // the heading is away from the mean (an alteration pending)
+    // The leg was closed for stale data and the data has not come back: since when it has
+    // been stale (the status text states the gap).
+    std::optional<double> katkoAlkaen;
   };
   Kulku Kaynnissa() const;
   Datatila Tila(double t) const { return valvonta_.Tila(t); }
@@ -198,8 +201,10 @@ class Etapinmuodostaja {
   std::optional<double> kiinteaKeski_;  // the leg's mean when the turn began
   // After an alteration, what the next turn is measured from: the heading settled on.
   std::optional<double> vertailu_;
-  // Waiting for fresh data: at the start, and after a leg closed for stale data.
+  // Waiting for fresh data: at the start, and after a leg closed for stale data (since when
+  // the data has been stale).
   bool katkolla_ = true;
+  std::optional<double> katkoAlkaen_;
 
   // The heading sources, the true heading each gives, and when. A true heading is
   // preferred, then the compass heading, then the magnetic one.

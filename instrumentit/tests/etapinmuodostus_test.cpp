@@ -218,6 +218,11 @@ const Tapaus kTapaukset[] = {
      [](Ajo& a) {
        a.Purjehdi(0, 900, Hdt(45), 6);
        a.m.Aika(2000, a.legs);
+       // The data has been stale since 5 s after the last sentence at 899, the gap stated.
+       EXPECT_EQ(a.m.Kaynnissa().katkoAlkaen, 904);
+       EXPECT_EQ(a.legs.at(0).katko, 60);
+       a.Purjehdi(2000, 2001, Hdt(45), 6);
+       EXPECT_FALSE(a.m.Kaynnissa().katkoAlkaen);
      },
      {"tiedot puuttuvat|0016|01,6|045|0  |0  |0  |000|0,0"}},
     {"closed_before_the_distance_overflows",
