@@ -101,9 +101,8 @@ void Valvonta::Nopeus(double t, double solmut) {
   }
 }
 
-void Valvonta::Loki(double t, double maili) {
+void Valvonta::Loki(double t, double /*maili*/) {
   nopeus_ = t;
-  loki_ = maili;
 }
 
 Datatila Valvonta::Tila(double t) const {

@@ -51,12 +51,12 @@ class Valvonta {
  public:
   explicit Valvonta(Valvontarajat rajat = {}) : rajat_(rajat) {}
 
-  // A sentence arrived at t (well-formed or not: the source is alive).
+  // A well-formed sentence arrived at t (the former counts no dropped line as data).
   void Data(double t);
   // A valid true heading at t (degrees).
   void Suunta(double t, double suunta);
-  // A speed through the water (knots), or a log distance (speed taken as not zero when the
-  // log moved), at t.
+  // A speed through the water (knots) at t: a speed under 0,05 kn reads as 0 for the log's
+  // check. A log distance (M) at t: the log is alive; its reading is not judged.
   void Nopeus(double t, double solmut);
   void Loki(double t, double maili);
 
@@ -75,7 +75,6 @@ class Valvonta {
   // The heading to the tenth and since when it has read so.
   long long jaatynyt_ = -1;
   double jaatynytAlkaen_ = 0;
-  std::optional<double> loki_;
 };
 
 // ---------------------------------------------------------------------------------------
