@@ -1,0 +1,118 @@
+// Sentences a second on one core: a mixed stream of the sentences a ship's network
+// carries (heading, speed, log, position, ground track, time), as bytes in chunks the
+// size of a UDP datagram, split into lines, read, and the readings formed into legs at
+// 10 sentences a second of receive time. Each part alone too: reading only, and the
+// splitter with the reader. items_per_second is sentences a second.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "instrumentit/etapinmuodostus.h"
+#include "instrumentit/nmea.h"
+
+namespace {
+
+using namespace instrumentit;
+
+// One second of a ship's talk, turning slowly, for `sekunnit` seconds.
+std::vector<std::string> Lauseet(int sekunnit) {
+  std::vector<std::string> v;
+  char b[160];
+  for (int s = 0; s < sekunnit; ++s) {
+    const double h = 45 + 20 * ((s / 900) % 2) + 0.3 * (s % 7);
+    std::snprintf(b, sizeof b, "HEHDT,%.1f,T", h);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b, "HCHDG,%.1f,1.5,E,7.8,E", h - 9.3);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b, "VWVHW,%.1f,T,%.1f,M,6.%02d,N,11.%02d,K", h, h - 7.8, s % 100,
+                  s % 100);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b, "VWVLW,%.2f,N,%.2f,N", 1234.5 + s / 600.0, s / 600.0);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b,
+                  "GPRMC,%02d%02d%02d.00,A,6010.%04d,N,02450.%04d,E,6.1,%.1f,161226,7.8,E,A",
+                  (s / 3600) % 24, (s / 60) % 60, s % 60, s % 10000, (s * 3) % 10000, h);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b,
+                  "GPGGA,%02d%02d%02d.00,6010.%04d,N,02450.%04d,E,1,09,0.9,12.0,M,18.0,M,,",
+                  (s / 3600) % 24, (s / 60) % 60, s % 60, s % 10000, (s * 3) % 10000);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b, "GPVTG,%.1f,T,%.1f,M,6.1,N,11.3,K,A", h, h - 7.8);
+    v.push_back(WithChecksum(b));
+    std::snprintf(b, sizeof b, "GPZDA,%02d%02d%02d.00,16,12,2026,00,00", (s / 3600) % 24,
+                  (s / 60) % 60, s % 60);
+    v.push_back(WithChecksum(b));
+    v.push_back("$IIHDT,,T*0C");
+    v.push_back(WithChecksum("GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00"));
+  }
+  return v;
+}
+
+// The stream as bytes, in chunks of about a datagram.
+std::vector<std::string> Palat(const std::vector<std::string>& lauseet) {
+  std::vector<std::string> palat(1);
+  for (const std::string& l : lauseet) {
+    if (palat.back().size() > 1400) palat.emplace_back();
+    palat.back() += l;
+    palat.back() += "\r\n";
+  }
+  return palat;
+}
+
+const std::vector<std::string>& Aineisto() {
+  static const std::vector<std::string> v = Lauseet(7200);
+  return v;
+}
+
+// Read only (the lines given one by one), or split from the datagrams and read.
+template <bool Jaa>
+void BM_Lue(benchmark::State& state) {
+  const auto& lauseet = Aineisto();
+  const auto palat = Palat(lauseet);
+  Reader r;
+  Sentence s;
+  LineSplitter j;
+  for (auto _ : state) {
+    if constexpr (Jaa) {
+      for (const std::string& p : palat) j.Feed(p, [&](std::string_view l) { r.Read(l, s); });
+    } else {
+      for (const std::string& l : lauseet) benchmark::DoNotOptimize(r.Read(l, s));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lauseet.size()));
+}
+BENCHMARK(BM_Lue<false>)->Name("BM_Lue");
+BENCHMARK(BM_Lue<true>)->Name("BM_JaaJaLue");
+
+// Split, read and formed into legs: the whole path of a sentence.
+void BM_JaaLueJaMuodosta(benchmark::State& state) {
+  const auto palat = Palat(Aineisto());
+  Reader r;
+  Sentence s;
+  LineSplitter j;
+  std::vector<Muodostettu> valmiit;
+  std::size_t etappeja = 0;
+  for (auto _ : state) {
+    Etapinmuodostaja m;
+    double t = 0;
+    for (const std::string& p : palat) {
+      j.Feed(p, [&](std::string_view l) {
+        const Outcome o = r.Read(l, s);
+        m.Lue(t, o, s, valmiit);
+        t += 0.1;
+      });
+    }
+    etappeja += valmiit.size();
+    valmiit.clear();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Aineisto().size()));
+  state.counters["etapit"] =
+      benchmark::Counter(static_cast<double>(etappeja) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_JaaLueJaMuodosta);
+
+}  // namespace
+
+BENCHMARK_MAIN();
