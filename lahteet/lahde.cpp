@@ -67,17 +67,16 @@ QString TaukoTeksti(int ms) {
   return luku + " s";
 }
 
-std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinaika,
-                                QObject* parent) {
+std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinaika) {
   switch (maaritys.laji) {
     case Lahdelaji::Udp:
-      return std::make_unique<UdpLahde>(maaritys, parent);
+      return std::make_unique<UdpLahde>(maaritys);
     case Lahdelaji::Tcp:
-      return std::make_unique<TcpLahde>(maaritys, parent);
+      return std::make_unique<TcpLahde>(maaritys);
     case Lahdelaji::Sarja:
-      return std::make_unique<SarjaLahde>(maaritys, parent);
+      return std::make_unique<SarjaLahde>(maaritys);
     case Lahdelaji::Tiedosto:
-      return std::make_unique<TiedostoLahde>(maaritys, std::move(rivinaika), parent);
+      return std::make_unique<TiedostoLahde>(maaritys, std::move(rivinaika));
   }
   return nullptr;
 }

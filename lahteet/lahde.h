@@ -90,9 +90,9 @@ class Lahde : public QObject {
 };
 
 // The source the specification names; `rivinaika` reads the times of a plain NMEA log being
-// replayed (a recording of the program's own carries its times). Not opened yet.
-std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinaika = {},
-                                QObject* parent = nullptr);
+// replayed (a recording of the program's own carries its times). Not opened yet; the caller
+// owns it.
+std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinaika = {});
 
 // The pause as the user is told it: "2 s", "0,5 s".
 QString TaukoTeksti(int ms);

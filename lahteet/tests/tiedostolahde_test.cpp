@@ -42,7 +42,8 @@ class TiedostoLahdeTest : public ::testing::Test {
 // times and CR LF, each no sooner than its turn; the replay then closes and says so.
 TEST_F(TiedostoLahdeTest, RecordingAt100TimesKeepsOrderAndTimes) {
   const std::string polku = kirjoita("matka.txt", Tallenne(60, 0.25));
-  TiedostoLahde lahde({.laji = Lahdelaji::Tiedosto, .nimi = polku, .nopeus = 100}, {});
+  const std::unique_ptr<Lahde> l = LuoLahde(LueLahde("file:" + polku + ":100"));
+  Lahde& lahde = *l;
   Vastaanotin v(lahde);
   const double alku = Lahde::Vastaanottoaika();
   lahde.avaa();

@@ -30,7 +30,8 @@ int VapaaUdpPortti() {
 // sent (one sentence, several, binary noise, a line of 10 kB), with its receive time.
 TEST(UdpLahde, DatagramsArriveWholeOverIpv4AndIpv6) {
   const int portti = VapaaUdpPortti();
-  UdpLahde lahde({.laji = Lahdelaji::Udp, .nimi = {}, .portti = portti});
+  const std::unique_ptr<Lahde> l = LuoLahde(LueLahde("udp:" + std::to_string(portti)));
+  Lahde& lahde = *l;
   Vastaanotin v(lahde);
   lahde.avaa();
   ASSERT_EQ(lahde.tila(), Tila::Auki) << lahde.syy().toStdString();
