@@ -17,10 +17,7 @@
 namespace lahteet {
 namespace {
 
-using testing::Odota;
-using testing::Roskaa;
-using testing::Vastaanotin;
-using Tila = Lahde::Tila;
+using namespace testing;
 
 // Two pseudo-terminals joined by socat, reached by the links `a` and `b`.
 class Sarjapari {

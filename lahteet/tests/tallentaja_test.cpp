@@ -14,7 +14,7 @@ namespace lahteet {
 namespace {
 
 using namespace std::literals;
-using testing::Vastaanotin;
+using namespace testing;
 
 QByteArray Tavut(std::string_view s) {
   return QByteArray(s.data(), static_cast<qsizetype>(s.size()));

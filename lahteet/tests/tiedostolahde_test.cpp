@@ -13,9 +13,7 @@
 namespace lahteet {
 namespace {
 
-using testing::Odota;
-using testing::Vastaanotin;
-using Tila = Lahde::Tila;
+using namespace testing;
 
 class TiedostoLahdeTest : public ::testing::Test {
  protected:

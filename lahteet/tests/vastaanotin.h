@@ -14,6 +14,8 @@
 
 namespace lahteet::testing {
 
+using Tila = Lahde::Tila;
+
 // Runs the event loop until `ehto` holds or `ms` have passed; whether it holds.
 inline bool Odota(const std::function<bool()>& ehto, int ms = 10000) {
   return QTest::qWaitFor(ehto, ms);

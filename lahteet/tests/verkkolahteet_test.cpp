@@ -14,10 +14,7 @@
 namespace lahteet {
 namespace {
 
-using testing::Odota;
-using testing::Roskaa;
-using testing::Vastaanotin;
-using Tila = Lahde::Tila;
+using namespace testing;
 
 // A UDP port free on the loopback interface now.
 int VapaaUdpPortti() {

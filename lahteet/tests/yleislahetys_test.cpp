@@ -16,8 +16,7 @@
 namespace lahteet {
 namespace {
 
-using testing::Odota;
-using testing::Vastaanotin;
+using namespace testing;
 
 constexpr const char* kOmaVerkko = "RUVELO_OMA_VERKKO";
 
