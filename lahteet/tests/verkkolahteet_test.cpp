@@ -182,7 +182,7 @@ TEST(TcpLahde, ReconnectsWithGrowingPauseWhenTheServerComesBack) {
   }
 }
 
-// A server that never answers the connection is given up after the wait and tried again.
+// A server not there when the source opens is no failure: it is tried again and again.
 TEST(TcpLahde, NoServerIsTriedAgain) {
   Palvelin palvelin(QHostAddress::LocalHost);
   ASSERT_TRUE(palvelin.kuuntele());
