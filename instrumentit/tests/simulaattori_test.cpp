@@ -93,6 +93,8 @@ TEST_P(Simulaattori, LegsFromTheInstrumentsFollowTheTrueTrack) {
   double t = 0;
   Sentence s;
   std::uint64_t rivit = 0;
+  ASSERT_TRUE(std::getline(in, rivi));
+  EXPECT_EQ(rivi, "# RUVELO-instrumenttitallenne 1");  // the recording's header
   while (std::getline(in, rivi)) {
     const auto r = ReadRecordedLine(rivi);
     ASSERT_TRUE(r) << rivi;

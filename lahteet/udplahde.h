@@ -1,0 +1,31 @@
+// UDP datagrams to a port, on every address of the machine, IPv4 and IPv6, unicast and
+// broadcast: each datagram is one chunk (one sentence or several). The port is shared with
+// other programs listening on it.
+#pragma once
+
+#include <QUdpSocket>
+
+#include "lahteet/lahde.h"
+
+namespace lahteet {
+
+class UdpLahde : public Lahde {
+  Q_OBJECT
+
+ public:
+  UdpLahde(const Lahdemaaritys& maaritys, QObject* parent = nullptr);
+  ~UdpLahde() override;
+
+  void avaa() override;
+  void sulje() override;
+
+ private:
+  void lue();
+
+  QUdpSocket pistoke_;
+};
+
+// Why a socket failed, in Finnish.
+QString VerkkovirheSyy(QAbstractSocket::SocketError virhe);
+
+}  // namespace lahteet
