@@ -302,6 +302,16 @@ class TstTiedostot : public QObject {
   // After each file dialog, and the overwrite question answered with the mouse, the main
   // window is active again with the focus in the field it was in, its unchecked text kept,
   // and no exit or enter check has run: the keyboard goes on where it was.
+  // Accepts the dialog as soon as it gives `file` as its selection.
+  static void acceptWhenSelected(QFileDialog* d, const QString& file) {
+    QTimer::singleShot(0, d, [d, file] {
+      if (d->selectedFiles().value(0) == file)
+        static_cast<QDialog*>(d)->accept();
+      else
+        QTimer::singleShot(20, d, [d, file] { acceptWhenSelected(d, file); });
+    });
+  }
+
   void focusAfterEachFileDialog() {
     legs(*ik);
     ik->w->ohjain().click(ik->button("Perunappi"));
@@ -345,8 +355,9 @@ class TstTiedostot : public QObject {
           QTest::mouseClick(yes, Qt::LeftButton);
         });
         // As the Save button does, once this watch has returned (it cannot see the question
-        // while it is still busy with the dialog).
-        QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+        // while it is still busy with the dialog), and once the dialog names the file: on a
+        // loaded machine its folder's model may not yet have taken the new folder in.
+        acceptWhenSelected(d, file);
       });
       action(c.item)->trigger();
       // Generous waits: the toolkit's file dialog is slow to build on a loaded machine.
