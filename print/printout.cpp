@@ -46,7 +46,8 @@ Tuloste Tilannekuva(const sheet::Laskenta& laskenta) {
   for (const sheet::Havainto& h : laskenta.Havainnot()) {
     const sheet::VirtaTekstit v = sheet::HavainnonLuvut(laskenta, h);
     t.havainnot.push_back({nav::IntTeksti(h.Rivi), v.HavaittuLati, v.HavaittuLongi, v.Aika,
-                           v.AikaLahdosta, v.Matka, v.Suunta, v.VS, v.VN, v.Alku});
+                           v.AikaLahdosta, v.Matka, v.Suunta, v.VS, v.VN,
+                           sheet::HavainnostaJatkuu(h), v.Alku});
   }
   return t;
 }

@@ -16,12 +16,15 @@ inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
 
 // The headings of the fix list below the summary: the row, the observed position, the
 // hours run (from "alku") and from the departure, the distance and direction from the
-// estimated position, the set and rate of the current (rate = distance ÷ hours run), and
-// what the time run and the estimate run from. Each heading lies over its column: "Latitudi "
-// ends in a blank and spans two stops as the positions below it do, as in the table, and
-// the hours from the departure are "lähd.", narrower than a stop as the hours are.
-inline constexpr std::array<const char*, 10> kHavaintolistanOtsikot = {
-    "N:o", "Latitudi ", "Longitudi", "aika", "lähd.", "matka", "suunta", "VS", "VN", "alku"};
+// estimated position, the set and rate of the current (rate = distance ÷ hours run),
+// whether the reckoning continues from the fix ("kyllä"/"ei", sheet::HavainnostaJatkuu),
+// and what the time run and the estimate run from (last: it may run to several words). Each heading
+// lies over its column: "Latitudi " ends in a blank and spans two stops as the positions below it
+// do, as in the table, and the hours from the departure are "lähd.", narrower than a stop as the
+// hours are.
+inline constexpr std::array<const char*, 11> kHavaintolistanOtsikot = {
+    "N:o",    "Latitudi ", "Longitudi", "aika",   "lähd.", "matka",
+    "suunta", "VS",        "VN",        "jatkuu", "alku"};
 
 // The sheet as one printout shows it, taken at one moment: the cell texts of every row of
 // the leg table, the summary text (the overall course and distance, sheet::Yhteenveto) and

@@ -121,9 +121,10 @@ TEST(Stream, FixesAreListedBelowTheSummary) {
   // Row 2 is reckoned from the fix of row 1: N60°27,0', 3 miles south of the fix.
   EXPECT_EQ(stream.substr(stream.find(summary) + summary.size()),
             "\r\n\r\n\tHavainnot\r\n"
-            "\tN:o\tLatitudi \tLongitudi\taika\tlähd.\tmatka\tsuunta\tVS\tVN\talku\r\n"
-            "\t1\tN60°12,0'\tE25°0,0'\t1,00\t1,00\t2,0\t0,0°\t0,0°\t2,0\tlähtö\r\n"
-            "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\trivin 1 havainto");
+            "\tN:o\tLatitudi \tLongitudi\taika\tlähd.\tmatka\tsuunta\tVS\tVN\tjatkuu\talku\r\n"
+            "\t1\tN60°12,0'\tE25°0,0'\t1,00\t1,00\t2,0\t0,0°\t0,0°\t2,0\tei\tlähtö\r\n"
+            "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\tei\t"
+            "rivin 1 havainto");
 }
 
 // The printout's fix lines give the figures the CSV export gives; a fix taken away leaves the
@@ -152,9 +153,10 @@ TEST(Stream, FixLinesAreTheExportsFiguresAndGoWithTheirFixes) {
       const std::vector<std::string>& c = csvRivit[i];
       ASSERT_EQ(c.size(), sheet::kHavaintootsikot.size());
       // N:o, observed latitude and longitude, hours run and from the departure, distance,
-      // direction, set, rate, and where the time runs from.
-      EXPECT_EQ(t.havainnot[i], (std::array<std::string, kHavaintolistanOtsikot.size()>{
-                                    c[1], c[3], c[4], c[10], c[2], c[6], c[5], c[7], c[8], c[9]}));
+      // direction, set, rate, whether the reckoning continues, and where the time runs from.
+      EXPECT_EQ(t.havainnot[i],
+                (std::array<std::string, kHavaintolistanOtsikot.size()>{
+                    c[1], c[3], c[4], c[10], c[2], c[6], c[5], c[7], c[8], c[13], c[9]}));
     }
     Tuloste ilman = t;
     ilman.havainnot.clear();
