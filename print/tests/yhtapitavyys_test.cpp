@@ -198,20 +198,25 @@ TEST_P(Yhtapitavyys, EveryPlaceGivesTheSamePositionsAndFigures) {
     EXPECT_EQ(wpt.kuvaus, kuvaus);
 
     // The printout's fix list.
-    EXPECT_EQ(tuloste.havainnot[i],
-              (std::array<std::string, print::kHavaintolistanOtsikot.size()>{
-                  std::to_string(k), t.HavaittuLati, t.HavaittuLongi, t.Aika, t.AikaLahdosta,
-                  t.Matka, t.Suunta, t.VS, t.VN, jatkuu, t.Alku}));
+    EXPECT_EQ(tuloste.havainnot[i], (std::array<std::string, print::kHavaintolistanOtsikot.size()>{
+                                        std::to_string(k), t.HavaittuLati, t.HavaittuLongi, t.Aika,
+                                        t.AikaLahdosta, t.Matka, t.Suunta, t.VS, t.VN, t.Alku}));
+    EXPECT_EQ(tuloste.jatkuu[i], jatkuu);
   }
 
-  // The fix list printed follows the summary, in the order of the list's headings.
+  // The fix list as printed: each fix's line in the order of the list's headings, then
+  // whether the reckoning continues from each.
   std::string kirjoitettu;
   for (const std::string& w : print::Kirjoitukset(tuloste)) kirjoitettu += w;
   for (const auto& rivi : tuloste.havainnot) {
     std::string line;
     for (const std::string& solu : rivi) line += "\t" + solu;
-    EXPECT_NE(kirjoitettu.find(line), std::string::npos) << line;
+    EXPECT_NE(kirjoitettu.find(line + "\r\n"), std::string::npos) << line;
   }
+  EXPECT_TRUE(kirjoitettu.ends_with(std::string("\r\n\t") + print::kJatkuuHavainnosta + "\t4 " +
+                                    (valinta.rivi4 ? "kyllä" : "ei") + "\t7 " +
+                                    (valinta.rivi7 ? "kyllä" : "ei")))
+      << kirjoitettu;
 }
 
 INSTANTIATE_TEST_SUITE_P(Havainnot, Yhtapitavyys,

@@ -487,7 +487,9 @@ TEST_F(GpxTest, EachFixLineAgreesWithItselfAndTheTable) {
                               " h lähdöstä. Laskettu paikka " + havainnosta + c[11] + " " + c[12] +
                               ", ero " + c[6] + " M suuntaan " + c[5] + ". Virta " + c[7] + " " +
                               c[8] + " kn" +
-                              (edellinen ? " (" + c[6] + " M / " + c[10] + " h)" : "") + ".");
+                              (edellinen ? " (" + c[6] + " M / " + c[10] + " h)" : "") +
+                              ". Laskenta jatkuu " +
+                              (c[13] == "kyllä" ? "havaitusta" : "lasketusta") + " paikasta.");
       EXPECT_NEAR(std::strtod(p.lat.c_str(), nullptr), Asteina(c[3]), 0.001);
       EXPECT_NEAR(std::strtod(p.lon.c_str(), nullptr), Asteina(c[4]), 0.001);
       edellinen = rivi;
