@@ -635,9 +635,24 @@ try:
         time.sleep(0.5)
         return ikk
 
+    EDELLA = {HAVLATI: "Havaitun paikan latitudi, minuutit",
+              "Havaitun paikan longitudi, itäinen tai läntinen":
+              "Havaitun paikan longitudi, minuutit"}
+
     def kentta(nimi, merkit, hav):
         """Typed into the field `nimi` of the fix window as a navigator types, then left by
-        Tab (which runs the field's range check)."""
+        Tab (which runs the field's range check); a hemisphere's letter typed on its list,
+        reached by Tab from the minutes before it."""
+        if nimi in EDELLA:
+            if not ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED):
+                xdotool("mousemove", "0", "0")  # a click where the pointer is moves nothing
+                napsauta(ohjain(EDELLA[nimi], hav))
+                xdotool("key", "Tab")
+            odota(lambda: ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED),
+                  "the focus on %r" % nimi, aika=10)
+            xdotool("type", "--delay", "50", merkit)
+            odota(lambda: valinta_tehty(nimi, merkit, hav), "%s on %r" % (merkit, nimi), aika=10)
+            return
         napsauta(odota(lambda: ohjain(nimi, hav), "the field %r" % nimi, aika=10))
         odota(lambda: ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED),
               "the focus on %r" % nimi, aika=10)
@@ -663,7 +678,7 @@ try:
     LOMAKKEET = [
         ("the form as it opens", [], None, None),
         ("every field but the longitude's hemisphere",
-         [(HAVLATIAS, "60"), ("Havaitun paikan latitudi, minuutit", "100"),
+         [(HAVLATIAS, "60"), ("Havaitun paikan latitudi, minuutit", "100"), (HAVLATI, "N"),
           ("Havaitun paikan longitudi, asteet", "025"),
           ("Havaitun paikan longitudi, minuutit", "040")], None, None),
         ("95° of latitude in a whole form", [(HAVLATIAS, "95")],
@@ -701,11 +716,7 @@ try:
         if nimi.startswith("every field"):
             # The longitude's hemisphere from the keyboard: the form is whole and in range,
             # and the buttons come on, before the next form puts a field out of range.
-            napsauta(ohjain("Havaitun paikan longitudi, minuutit", hav))
-            xdotool("key", "Tab")
-            odota(lambda: ohjain(HAVLONGI, hav).getState().contains(pyatspi.STATE_FOCUSED),
-                  "the focus on the longitude's hemisphere", aika=10)
-            xdotool("type", "--delay", "50", "E")
+            kentta(HAVLONGI, "E", hav)
             odota(lambda: kaytossa(KIRJAA, hav), "%s on for a whole form" % KIRJAA, aika=10)
     # Put right where it stands, the form is kept: the journal gets the fix.
     kentta("Havaitun paikan longitudi, minuutit", "040", hav)
@@ -714,7 +725,7 @@ try:
     napsauta(ohjain(KIRJAA, hav))
     odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka") is None,
           "the fix window closed by %s" % KIRJAA, aika=10)
-    tarkista(odota(lambda: paivakirjassa("HavaittuPaikka \"1\" \"60\" \"10,0\" \"S\" \"025\" "
+    tarkista(odota(lambda: paivakirjassa("HavaittuPaikka \"1\" \"60\" \"10,0\" \"N\" \"025\" "
                                          "\"04,0\" \"E\""), "the fix in the journal", aika=10),
              "the whole form was not kept")
 
