@@ -95,6 +95,28 @@ class TstHavainto : public QObject {
     });
   }
 
+  // In the fix window open on a row that has a fix: another one typed (15,0' for the
+  // latitude's minutes) and "Kirjaa havainto" clicked, the question whether to replace the
+  // fix answered yes or no; the question asked.
+  static QString keepAnother(QWidget* d, bool yes) {
+    TypeFields(d, {{"Havlatimin", "150"}});
+    // Asked from inside the fix window, which the watch is handling: answered by a timer of
+    // its own.
+    QString asked;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      answer.stop();
+      asked = box->text();
+      QTest::mouseClick(box->findChild<QPushButton*>(yes ? "Kylla" : "Ei"), Qt::LeftButton);
+    });
+    answer.start();
+    QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+    return asked;
+  }
+
   // Opens the fix window and hands it to `f`, which closes it.
   void withWindow(Ikkuna& w, const std::function<void(QWidget*)>& f) {
     bool seen = false;
@@ -323,21 +345,7 @@ class TstHavainto : public QObject {
         QCOMPARE(in<MaskEdit>(d, "Havlonmin")->maskText(), QStringLiteral("04,0"));
         QCOMPARE(in<QComboBox>(d, "HavLongiBox")->currentText(), QStringLiteral("E"));
         QVERIFY(in<QPushButton>(d, "Poistahavainto")->isEnabled());
-        TypeFields(d, {{"Havlatimin", "150"}});
-        // Asked from inside the fix window, which the watch is handling: answered by a timer
-        // of its own.
-        QString asked;
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, [&] {
-          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (!box) return;
-          answer.stop();
-          asked = box->text();
-          QTest::mouseClick(box->findChild<QPushButton*>(yes ? "Kylla" : "Ei"), Qt::LeftButton);
-        });
-        answer.start();
-        QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+        const QString asked = keepAnother(d, yes);
         QCOMPARE(asked, QStringLiteral("Rivillä 1 on jo havaittu paikka. Korvataanko se uudella?"));
         QCOMPARE(d->isVisible(), !yes);
       });
@@ -415,17 +423,7 @@ class TstHavainto : public QObject {
           QTest::mouseClick(in<QPushButton>(d, "Poistahavainto"), Qt::LeftButton);
           return;
         }
-        TypeFields(d, {{"Havlatimin", "150"}});
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, [&] {
-          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (!box) return;
-          answer.stop();
-          QTest::mouseClick(box->findChild<QPushButton*>("Kylla"), Qt::LeftButton);
-        });
-        answer.start();
-        QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+        keepAnother(d, true);
       });
       QCOMPARE(w.errors, QStringList());
       const auto& record = w.w->komentaja().nauhuri().tapahtumat();
