@@ -47,6 +47,7 @@ Tuloste Tilannekuva(const sheet::Laskenta& laskenta) {
     const sheet::VirtaTekstit v = sheet::HavainnonLuvut(laskenta, h);
     t.havainnot.push_back({nav::IntTeksti(h.Rivi), v.HavaittuLati, v.HavaittuLongi, v.Aika,
                            v.AikaLahdosta, v.Matka, v.Suunta, v.VS, v.VN, v.Alku});
+    t.jatkuu.emplace_back(sheet::HavainnostaJatkuu(h));
   }
   return t;
 }
@@ -83,6 +84,11 @@ std::vector<std::string> Kirjoitukset(const Tuloste& tuloste) {
     w.push_back(lineEnd);
     for (const std::string& solu : havainto) w.push_back("\t" + solu);
   }
+  // Whether the reckoning continues from each fix, on a line of its own.
+  w.push_back(lineEnd);
+  w.push_back(std::string("\t") + kJatkuuHavainnosta);
+  for (std::size_t i = 0; i < tuloste.havainnot.size() && i < tuloste.jatkuu.size(); ++i)
+    w.push_back("\t" + tuloste.havainnot[i][0] + " " + tuloste.jatkuu[i]);
   return w;
 }
 

@@ -23,13 +23,20 @@ inline constexpr const char* kTekijamerkki = "(c) RUVELO-kehitystiimi";
 inline constexpr std::array<const char*, 10> kHavaintolistanOtsikot = {
     "N:o", "Latitudi ", "Longitudi", "aika", "lähd.", "matka", "suunta", "VS", "VN", "alku"};
 
+// The words that begin the line below the fix list saying, fix by fix, whether the
+// reckoning continues from it: "\t4 kyllä\t7 ei" follow, each at a stop of its own (the
+// fix list's lines fill the page's width: a column more would not fit).
+inline constexpr const char* kJatkuuHavainnosta = "Jatkuu havaitusta paikasta:";
+
 // The sheet as one printout shows it, taken at one moment: the cell texts of every row of
-// the leg table, the summary text (the overall course and distance, sheet::Yhteenveto) and
-// a line of texts for every fix kept, in row order (sheet::HavainnonLuvut).
+// the leg table, the summary text (the overall course and distance, sheet::Yhteenveto), a
+// line of texts for every fix kept, in row order (sheet::HavainnonLuvut), and for each fix
+// whether the reckoning continues from it ("kyllä"/"ei", sheet::HavainnostaJatkuu).
 struct Tuloste {
   std::vector<std::array<std::string, sheet::kColumns>> rivit;
   std::string yhteenveto;
   std::vector<std::array<std::string, kHavaintolistanOtsikot.size()>> havainnot;
+  std::vector<std::string> jatkuu;
 
   bool operator==(const Tuloste&) const = default;
 };
@@ -42,7 +49,8 @@ Tuloste Tilannekuva(const sheet::Laskenta& laskenta);
 // concatenation is the document's character stream: the title, the table and the summary;
 // when fixes are kept, after a blank line the title "Havainnot", the fix headings and a
 // line per fix, written as the table's rows are (a list longer than the page goes on on
-// the next, as the table does). Without fixes nothing follows the summary.
+// the next, as the table does), then a line with kJatkuuHavainnosta and each fix's row and
+// choice ("4 kyllä"), a write each. Without fixes nothing follows the summary.
 std::vector<std::string> Kirjoitukset(const Tuloste& tuloste);
 
 // What the print command needs of the platform's printing.

@@ -102,7 +102,9 @@ std::string LaskentaCsv(const Laskenta& laskenta) {
         "Havainto", nav::IntTeksti(h.Rivi), t.AikaLahdosta, t.HavaittuLati, t.HavaittuLongi,
         t.Suunta, t.Matka, t.VS, t.VN,
         // what the time run and the estimate run from, the hours run, the estimate
-        t.Alku, t.Aika, t.ArvioLati, t.ArvioLongi};
+        t.Alku, t.Aika, t.ArvioLati, t.ArvioLongi,
+        // whether the reckoning continues from the fix
+        HavainnostaJatkuu(h)};
     for (std::size_t c = 0; c < solut.size(); ++c) {
       if (c) out += ';';
       CsvSolu(out, solut[c]);
@@ -180,6 +182,8 @@ std::string ReittiGpx(const Laskenta& laskenta) {
       }
     }
     kuvaus += ".";
+    kuvaus +=
+        h.Jatka ? " Laskenta jatkuu havaitusta paikasta." : " Laskenta jatkuu lasketusta paikasta.";
     if (p.siirretty()) kuvaus += " Paikka on viety GPX:n sallitulle alueelle.";
     out += "  <wpt lat=\"" + GpxLuku(p.lat) + "\" lon=\"" + GpxLuku(p.lon) + "\">\n";
     out += "    <name>Havainto " + nav::IntTeksti(h.Rivi) + "</name>\n";

@@ -24,14 +24,23 @@ std::string TaulukkoCsv(const View& view);
 // found (empty when no time had run); then what the time run and the estimate run from
 // ("lähtö", or "rivin n havainto" for the previous fix, at row n), the hours run from it
 // (the time the rate is worked over: distance ÷ these hours = rate), and the estimated
-// position the fix was compared with. A row that no longer reads gives the observed
-// position alone.
+// position the fix was compared with; last whether the reckoning continues from the fix
+// (HavainnostaJatkuu). A row that no longer reads gives the observed position alone, and
+// the choice.
 std::string LaskentaCsv(const Laskenta& laskenta);
-inline constexpr std::array<const char*, 13> kHavaintootsikot = {
+inline constexpr std::array<const char*, 14> kHavaintootsikot = {
     // the fix and the current found
     "havainto", "N:o", "aika lähdöstä", "Latitudi", "Longitudi", "suunta", "matka", "VS", "VN",
     // what the time run and the estimate run from, the hours run, the estimate
-    "alku", "aika alusta", "laskettu Latitudi", "laskettu Longitudi"};
+    "alku", "aika alusta", "laskettu Latitudi", "laskettu Longitudi",
+    // whether the reckoning continues from the fix
+    "jatkuu"};
+
+// Whether the reckoning continues from the fix, as the exports and the printout say it:
+// "kyllä" (the next leg is laid off from the fix) or "ei" (from the row's estimate).
+inline const char* HavainnostaJatkuu(const Havainto& h) {
+  return h.Jatka ? "kyllä" : "ei";
+}
 
 // The figures of a kept fix as the exports and the printout give them
 // (Laskenta::LaskeVirta); when its row no longer reads, the observed position alone and
@@ -58,7 +67,8 @@ std::string GpxLuku(float x);
 // The route as GPX 1.1: first a wpt for every fix kept, named "Havainto <row>" and
 // described by its time from the departure, the estimated position and the current found;
 // after an earlier fix also by the time run from that fix, the estimate named as reckoned
-// from it, and the distance and time the rate is worked over;
+// from it, and the distance and time the rate is worked over; last by where the reckoning
+// goes on from ("Laskenta jatkuu havaitusta paikasta." or "… lasketusta paikasta.");
 // then one rte with an rtept for the departure and for the computed end of
 // every calculated leg (LasketutRivit), positions from the route store, each point named by
 // its row number and described by its leg's true course, distance and time.

@@ -9,8 +9,9 @@
 namespace print::testing {
 
 // What follows the summary in the squeezed text of a printed document when the printout
-// has fixes: the list's title, its headings and every fix's line in row order, each text
-// set off by one blank (empty cells leave none).
+// has fixes: the list's title, its headings, every fix's line in row order and the line
+// saying whether the reckoning continues from each, each text set off by one blank (empty
+// cells leave none).
 inline std::string PrintedFixList(const Tuloste& tuloste) {
   std::string text = "Havainnot";
   for (const char* heading : kHavaintolistanOtsikot) text += std::string(" ") + heading;
@@ -18,6 +19,9 @@ inline std::string PrintedFixList(const Tuloste& tuloste) {
     for (const std::string& cell : line)
       if (!cell.empty()) text += " " + cell;
   }
+  text += std::string(" ") + kJatkuuHavainnosta;
+  for (std::size_t i = 0; i < tuloste.havainnot.size(); ++i)
+    text += " " + tuloste.havainnot[i][0] + " " + tuloste.jatkuu[i];
   return " " + Squeezed(text + " ");
 }
 

@@ -107,7 +107,13 @@ TEST_F(PdfTuloste, FixesAreListedAsOnThePrintCommandsDocument) {
     if (lines.empty() || std::abs(w.y - lines.back().back().y) > 0.5) lines.emplace_back();
     lines.back().push_back(w);
   }
-  ASSERT_EQ(lines.size(), 3u);
+  // The headings, the two fixes, and whether the reckoning continues from each, whole on
+  // one line of its own (the list's lines leave no room for a column more).
+  ASSERT_EQ(lines.size(), 4u);
+  std::string jatkuu;
+  for (const PdfWord& w : lines[3]) jatkuu += (jatkuu.empty() ? "" : " ") + w.text;
+  EXPECT_EQ(jatkuu, std::string(kJatkuuHavainnosta) + " 4 ei 7 ei");
+  lines.pop_back();
   ASSERT_EQ(lines[0].size(), kHavaintolistanOtsikot.size());
   for (std::size_t fix = 1; fix < lines.size(); ++fix) {
     ASSERT_GE(lines[fix].size(), kHavaintolistanOtsikot.size());

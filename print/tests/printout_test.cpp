@@ -123,7 +123,8 @@ TEST(Stream, FixesAreListedBelowTheSummary) {
             "\r\n\r\n\tHavainnot\r\n"
             "\tN:o\tLatitudi \tLongitudi\taika\tlähd.\tmatka\tsuunta\tVS\tVN\talku\r\n"
             "\t1\tN60°12,0'\tE25°0,0'\t1,00\t1,00\t2,0\t0,0°\t0,0°\t2,0\tlähtö\r\n"
-            "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\trivin 1 havainto");
+            "\t2\tN60°24,0'\tE25°0,0'\t1,50\t2,50\t3,0\t180,0°\t180,0°\t2,0\trivin 1 havainto"
+            "\r\n\tJatkuu havaitusta paikasta:\t1 ei\t2 ei");
 }
 
 // The printout's fix lines give the figures the CSV export gives; a fix taken away leaves the
@@ -155,6 +156,7 @@ TEST(Stream, FixLinesAreTheExportsFiguresAndGoWithTheirFixes) {
       // direction, set, rate, and where the time runs from.
       EXPECT_EQ(t.havainnot[i], (std::array<std::string, kHavaintolistanOtsikot.size()>{
                                     c[1], c[3], c[4], c[10], c[2], c[6], c[5], c[7], c[8], c[9]}));
+      EXPECT_EQ(t.jatkuu.at(i), c[13]);  // whether the reckoning continues from it
     }
     Tuloste ilman = t;
     ilman.havainnot.clear();
@@ -198,7 +200,8 @@ TEST(Command, PrintsTheCalculationAndChangesNothing) {
 }
 
 // A fix list longer than the page goes on on the next pages as the table does: every line
-// at the left stop, in row order, the last fix's line the last thing printed.
+// at the left stop, in row order, the last fix's line followed only by the line saying
+// whether the reckoning continues from each fix.
 TEST(Command, FixListGoesOnOnTheNextPage) {
   Reitti r;
   r.Valmis(20);
@@ -219,10 +222,11 @@ TEST(Command, FixListGoesOnOnTheNextPage) {
   std::vector<Draw> vasen;
   for (auto d = title; d != job.draws.end(); ++d)
     if (d->x == 40) vasen.push_back(*d);
-  ASSERT_EQ(vasen.size(), 22u);
+  ASSERT_EQ(vasen.size(), 23u);
   EXPECT_EQ(vasen[1].text, "N:o");
+  EXPECT_EQ(vasen.back().text, kJatkuuHavainnosta);
   for (std::size_t i = 1; i < vasen.size(); ++i) {
-    if (i >= 2) {
+    if (i >= 2 && i + 1 < vasen.size()) {
       EXPECT_EQ(vasen[i].text, std::to_string(i - 1));
     }
     const bool below = vasen[i].page == vasen[i - 1].page && vasen[i].y > vasen[i - 1].y;
@@ -230,7 +234,12 @@ TEST(Command, FixListGoesOnOnTheNextPage) {
     EXPECT_TRUE(below || nextPage) << vasen[i - 1] << " then " << vasen[i];
   }
   EXPECT_GT(vasen.back().page, title->page);
-  EXPECT_EQ(job.draws.back().text, "rivin 19 havainto");
+  // After the last fix's line, whether the reckoning continues from each fix.
+  EXPECT_EQ(job.draws.back().text, "20 ei");
+  const auto last = std::find_if(job.draws.begin(), job.draws.end(),
+                                 [](const Draw& d) { return d.text == "rivin 19 havainto"; });
+  ASSERT_NE(last, job.draws.end());
+  EXPECT_EQ(std::next(last)->text, kJatkuuHavainnosta);
   EXPECT_EQ(job.page, job.draws.back().page);  // no empty page after the list
 }
 

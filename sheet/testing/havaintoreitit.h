@@ -22,7 +22,8 @@ struct Havaintoreitti {
   std::vector<Leg> etapit;
   struct Siirto {
     int rivi;
-    float lati, longi;  // minutes off the estimate, north and east
+    float lati, longi;   // minutes off the estimate, north and east
+    bool jatka = false;  // the reckoning continues from the fix
   };
   std::vector<Siirto> havainnot;  // in row order
 };
@@ -77,7 +78,8 @@ inline void AjaHavaintoreitti(const Havaintoreitti& reitti, MemoryView& v, Laske
     const Virtalaskelma arvio = s.LaskeVirta(siirto.rivi, 0, 0);
     Havainto h{.Rivi = siirto.rivi,
                .Lati = arvio.ArvioLati + siirto.lati / 60,
-               .Longi = arvio.ArvioLongi + siirto.longi / 60};
+               .Longi = arvio.ArvioLongi + siirto.longi / 60,
+               .Jatka = siirto.jatka};
     // As a navigator types it: east or west of Greenwich, up to 180°.
     if (h.Longi > 180) h.Longi -= 360;
     if (h.Longi < -180) h.Longi += 360;

@@ -332,11 +332,11 @@ TEST_F(Vienti, CsvGivesTheFixesAfterTheTable) {
   // After the figures: what the time run and the estimate run from, the hours run (the rate
   // is worked over them), and the estimate.
   odotettu.push_back({"Havainto", "1", "1,00", "N60°12,0'", "E25°0,0'", "0,0°", "2,0", "0,0°",
-                      "2,0", "lähtö", "1,00", "N60°10,0'", "E25°0,0'"});
+                      "2,0", "lähtö", "1,00", "N60°10,0'", "E25°0,0'", "ei"});
   const VirtaTekstit t =
       VirranTekstit(w.s.LaskeVirta(2, w.s.Havainnot()[1].Lati, w.s.Havainnot()[1].Longi));
   odotettu.push_back({"Havainto", "2", "2,50", "S60°27,0'", "W25°4,0'", t.Suunta, t.Matka, t.VS,
-                      t.VN, "rivin 1 havainto", "1,50", t.ArvioLati, t.ArvioLongi});
+                      t.VN, "rivin 1 havainto", "1,50", t.ArvioLati, t.ArvioLongi, "ei"});
   EXPECT_EQ(t.Aika, "1,50");  // since the fix of row 1
   EXPECT_EQ(PythoninCsv(kansio + "/havainnot.csv"), odotettu);
   // Without fixes the export is the table alone.
@@ -363,7 +363,7 @@ TEST_F(GpxTest, FixesAreWaypoints) {
                           Yhdeksan(w.s.Havainnot()[0].Longi) +
                           ",\"Havainto 1\",\"Havaittu paikka rivin 1 lopussa, 1,00 h lähdöstä. "
                           "Laskettu paikka N60°10,0' E25°0,0', ero 2,0 M suuntaan 0,0°. Virta "
-                          "0,0° 2,0 kn.\"");
+                          "0,0° 2,0 kn. Laskenta jatkuu lasketusta paikasta.\"");
   EXPECT_EQ(rivit[2].substr(0, rivit[2].find(",\"Havainto 2\"")),
             "2," + Yhdeksan(w.s.Havainnot()[1].Lati) + "," + Yhdeksan(w.s.Havainnot()[1].Longi));
   EXPECT_NE(rivit[2].find("rivin 2 lopussa, 2,50 h lähdöstä."), std::string::npos) << rivit[2];
@@ -487,7 +487,9 @@ TEST_F(GpxTest, EachFixLineAgreesWithItselfAndTheTable) {
                               " h lähdöstä. Laskettu paikka " + havainnosta + c[11] + " " + c[12] +
                               ", ero " + c[6] + " M suuntaan " + c[5] + ". Virta " + c[7] + " " +
                               c[8] + " kn" +
-                              (edellinen ? " (" + c[6] + " M / " + c[10] + " h)" : "") + ".");
+                              (edellinen ? " (" + c[6] + " M / " + c[10] + " h)" : "") +
+                              ". Laskenta jatkuu " +
+                              (c[13] == "kyllä" ? "havaitusta" : "lasketusta") + " paikasta.");
       EXPECT_NEAR(std::strtod(p.lat.c_str(), nullptr), Asteina(c[3]), 0.001);
       EXPECT_NEAR(std::strtod(p.lon.c_str(), nullptr), Asteina(c[4]), 0.001);
       edellinen = rivi;

@@ -7,7 +7,9 @@
 # every control of the main window, the fix window and the route-plot window (a control
 # without an entry here fails the check), the leg table's headers, the lists' names after a
 # pick by key and by mouse, and that the speed field is read-only text with no editable-text
-# interface.
+# interface. At the same real window: that no fix can be kept from an incomplete or
+# out-of-range fix form, by mouse or by keyboard (the program's journal gets none), and that
+# the form put right is kept.
 #
 # Usage: saavutettavuus_vaylalla.py <ruvelo program>
 # Exits with 0 when every check holds, 1 with the failed checks listed (a missing tool is a
@@ -589,6 +591,143 @@ try:
     xdotool("key", "Escape")
     odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka") is None, "the fix window closed",
           aika=10)
+
+    # --- No fix from an incomplete or out-of-range form, by mouse and by keyboard ----------
+    # Each form below is tried every way a navigator could try to keep it: a click on
+    # "Kirjaa havainto" and on "Käytä virtaa", Return, and their keys Alt+K and Alt+V. The
+    # window stays open with what was typed and the journal (the program's own record of
+    # every command, in its state folder) gets no fix. Put right, the same form is kept.
+    paivakirjakansio = os.path.join(tyo, ".local", "state", "ruvelo")
+
+    def paivakirjassa(sisalto):
+        """Whether a line of the window's journal holds `sisalto`."""
+        if not os.path.isdir(paivakirjakansio):
+            return False
+        for nimi in os.listdir(paivakirjakansio):
+            if nimi.startswith("paivakirja-"):
+                with open(os.path.join(paivakirjakansio, nimi), encoding="utf-8",
+                          errors="replace") as f:
+                    if any(sisalto in rivi for rivi in f):
+                        return True
+        return False
+
+    def virheruudut():
+        """The texts shown by the error boxes that are open."""
+        tekstit = []
+        for c in lapset(sovellus()):
+            if c.getRoleName() in ("alert", "dialog") and c.name != "Havaittu paikka" and \
+                    c.getState().contains(pyatspi.STATE_SHOWING):
+                tekstit += [a.name + " " + (teksti(a) or "") for a in kaikki(c)
+                            if a.getRoleName() == "label"]
+        return tekstit
+
+    def avaa_havaintoikkuna():
+        aktivoi()
+        napsauta(odota(lambda: next((a for a in kaikki(paa) if a.name == "Ohjelma" and
+                                     a.getRoleName() in ("menu", "menu item")), None),
+                       "the menu Ohjelma", aika=10))
+        napsauta(odota(lambda: valikon_kohta("Havaittu paikka…"), "the menu's fix command",
+                       aika=10))
+        ikk = odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka"), "the fix window",
+                    aika=20)
+        odota(lambda: "Sulje havaittu paikka" in ohjaimet(ikk), "the fix window's controls",
+              aika=10)
+        time.sleep(0.5)
+        return ikk
+
+    EDELLA = {HAVLATI: "Havaitun paikan latitudi, minuutit",
+              "Havaitun paikan longitudi, itäinen tai läntinen":
+              "Havaitun paikan longitudi, minuutit"}
+
+    def kentta(nimi, merkit, hav):
+        """Typed into the field `nimi` of the fix window as a navigator types, then left by
+        Tab (which runs the field's range check); a hemisphere's letter typed on its list,
+        reached by Tab from the minutes before it."""
+        if nimi in EDELLA:
+            if not ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED):
+                xdotool("mousemove", "0", "0")  # a click where the pointer is moves nothing
+                napsauta(ohjain(EDELLA[nimi], hav))
+                xdotool("key", "Tab")
+            odota(lambda: ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED),
+                  "the focus on %r" % nimi, aika=10)
+            xdotool("type", "--delay", "50", merkit)
+            odota(lambda: valinta_tehty(nimi, merkit, hav), "%s on %r" % (merkit, nimi), aika=10)
+            return
+        napsauta(odota(lambda: ohjain(nimi, hav), "the field %r" % nimi, aika=10))
+        odota(lambda: ohjain(nimi, hav).getState().contains(pyatspi.STATE_FOCUSED),
+              "the focus on %r" % nimi, aika=10)
+        xdotool("key", "Home")
+        xdotool("type", "--delay", "50", merkit)
+        xdotool("key", "Tab")
+        time.sleep(0.5)
+
+    def kaytossa(nimi, hav):
+        a = ohjain(nimi, hav)
+        return a is not None and a.getState().contains(pyatspi.STATE_ENABLED)
+
+    HAVLATIAS = "Havaitun paikan latitudi, asteet"
+    HAVLONGI = "Havaitun paikan longitudi, itäinen tai läntinen"
+    KIRJAA, KAYTA = "Kirjaa havainto", "Käytä virtaa"
+    YRITYKSET = [("a click on " + KIRJAA, lambda hav: napsauta(ohjain(KIRJAA, hav))),
+                 ("a click on " + KAYTA, lambda hav: napsauta(ohjain(KAYTA, hav))),
+                 ("Return", lambda hav: xdotool("key", "Return")),
+                 ("Alt+K", lambda hav: xdotool("key", "alt+k")),
+                 ("Alt+V", lambda hav: xdotool("key", "alt+v"))]
+    # What is typed before each try (on top of what stands), the error box expected with its
+    # message, and the field that keeps what was typed.
+    LOMAKKEET = [
+        ("the form as it opens", [], None, None),
+        ("every field but the longitude's hemisphere",
+         [(HAVLATIAS, "60"), ("Havaitun paikan latitudi, minuutit", "100"), (HAVLATI, "N"),
+          ("Havaitun paikan longitudi, asteet", "025"),
+          ("Havaitun paikan longitudi, minuutit", "040")], None, None),
+        ("95° of latitude in a whole form", [(HAVLATIAS, "95")],
+         "Havaitun paikan latitudin asteet: 0–90", (HAVLATIAS, "95")),
+        ("75,0' of longitude in a whole form", [(HAVLATIAS, "60"),
+                                                ("Havaitun paikan longitudi, minuutit", "750")],
+         "Havaitun paikan longitudin minuutit: 0–59,9",
+         ("Havaitun paikan longitudi, minuutit", "75,0")),
+    ]
+    hav = avaa_havaintoikkuna()
+    for nimi, kentat, virhe, pysyva in LOMAKKEET:
+        for kentan_nimi, merkit in kentat:
+            kentta(kentan_nimi, merkit, hav)
+        if virhe is not None:
+            viestit = odota(virheruudut, "the error box for %s" % nimi, aika=10)
+            tarkista(any(virhe in v for v in viestit),
+                     "for %s the error box says %r, not %r" % (nimi, viestit, virhe))
+            xdotool("key", "Return")
+            odota(lambda: not virheruudut(), "the error box closed", aika=10)
+            kentan_nimi, pidetty = pysyva
+            tarkista(teksti(ohjain(kentan_nimi, hav)) == pidetty,
+                     "for %s the field %r reads %r, not what was typed (%r)"
+                     % (nimi, kentan_nimi, teksti(ohjain(kentan_nimi, hav)), pidetty))
+        for tapa, yrita in YRITYKSET:
+            tarkista(not kaytossa(KIRJAA, hav) and not kaytossa(KAYTA, hav),
+                     "%s: %s or %s is on" % (nimi, KIRJAA, KAYTA))
+            yrita(hav)
+            time.sleep(0.7)
+            tarkista(ikkuna_nimelta("dialog", "Havaittu paikka") is not None,
+                     "%s: %s closed the fix window" % (nimi, tapa))
+            if ikkuna_nimelta("dialog", "Havaittu paikka") is None:
+                hav = avaa_havaintoikkuna()
+            tarkista(not paivakirjassa("HavaittuPaikka"),
+                     "%s: %s kept a fix" % (nimi, tapa))
+        if nimi.startswith("every field"):
+            # The longitude's hemisphere from the keyboard: the form is whole and in range,
+            # and the buttons come on, before the next form puts a field out of range.
+            kentta(HAVLONGI, "E", hav)
+            odota(lambda: kaytossa(KIRJAA, hav), "%s on for a whole form" % KIRJAA, aika=10)
+    # Put right where it stands, the form is kept: the journal gets the fix.
+    kentta("Havaitun paikan longitudi, minuutit", "040", hav)
+    tarkista(not virheruudut(), "putting the minutes right gave an error box")
+    odota(lambda: kaytossa(KIRJAA, hav), "%s on once the form is right" % KIRJAA, aika=10)
+    napsauta(ohjain(KIRJAA, hav))
+    odota(lambda: ikkuna_nimelta("dialog", "Havaittu paikka") is None,
+          "the fix window closed by %s" % KIRJAA, aika=10)
+    tarkista(odota(lambda: paivakirjassa("HavaittuPaikka \"1\" \"60\" \"10,0\" \"N\" \"025\" "
+                                         "\"04,0\" \"E\""), "the fix in the journal", aika=10),
+             "the whole form was not kept")
 
     # The route plot (Ctrl+R in the main window).
     aktivoi()

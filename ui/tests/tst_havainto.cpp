@@ -2,7 +2,7 @@
 // calculated; a fix typed as the departure is, with the departure's checks and messages;
 // the figures shown at once; the current carried into the main window's fields and used by
 // the next leg; closing changing nothing; undo of the row taking its fix away; a fix saved
-// and opened again.
+// and opened again; a fix replaced or removed surviving save, journal restore and undo.
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "journal/paivakirja.h"
 #include "sheet/nauhuri.h"
+#include "sheet/tiedosto.h"
 #include "ui/havaintoikkuna.h"
 #include "ui/sovellus.h"
 #include "ui/tests/ikkunatesti.h"
@@ -91,6 +93,28 @@ class TstHavainto : public QObject {
       QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
       QVERIFY(!d->isVisible());
     });
+  }
+
+  // In the fix window open on a row that has a fix: another one typed (15,0' for the
+  // latitude's minutes) and "Kirjaa havainto" clicked, the question whether to replace the
+  // fix answered yes or no; the question asked.
+  static QString keepAnother(QWidget* d, bool yes) {
+    TypeFields(d, {{"Havlatimin", "150"}});
+    // Asked from inside the fix window, which the watch is handling: answered by a timer of
+    // its own.
+    QString asked;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      answer.stop();
+      asked = box->text();
+      QTest::mouseClick(box->findChild<QPushButton*>(yes ? "Kylla" : "Ei"), Qt::LeftButton);
+    });
+    answer.start();
+    QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+    return asked;
   }
 
   // Opens the fix window and hands it to `f`, which closes it.
@@ -321,21 +345,7 @@ class TstHavainto : public QObject {
         QCOMPARE(in<MaskEdit>(d, "Havlonmin")->maskText(), QStringLiteral("04,0"));
         QCOMPARE(in<QComboBox>(d, "HavLongiBox")->currentText(), QStringLiteral("E"));
         QVERIFY(in<QPushButton>(d, "Poistahavainto")->isEnabled());
-        TypeFields(d, {{"Havlatimin", "150"}});
-        // Asked from inside the fix window, which the watch is handling: answered by a timer
-        // of its own.
-        QString asked;
-        QTimer answer;
-        answer.setInterval(10);
-        connect(&answer, &QTimer::timeout, [&] {
-          auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-          if (!box) return;
-          answer.stop();
-          asked = box->text();
-          QTest::mouseClick(box->findChild<QPushButton*>(yes ? "Kylla" : "Ei"), Qt::LeftButton);
-        });
-        answer.start();
-        QTest::mouseClick(in<QPushButton>(d, "Kirjaahavainto"), Qt::LeftButton);
+        const QString asked = keepAnother(d, yes);
         QCOMPARE(asked, QStringLiteral("Rivillä 1 on jo havaittu paikka. Korvataanko se uudella?"));
         QCOMPARE(d->isVisible(), !yes);
       });
@@ -384,6 +394,82 @@ class TstHavainto : public QObject {
     toinen.w->ohjain().click(toinen.button("Perunappi"));
     QVERIFY(toinen.w->laskenta().Havainnot().empty());
     QCOMPARE(toinen.errors, QStringList());
+  }
+
+  // What the window holds of the calculation: every cell, and the fixes.
+  static std::pair<QStringList, std::vector<sheet::Havainto>> held(Ikkuna& w) {
+    QStringList cells;
+    for (int r = 0; r < w.rows(); ++r)
+      for (int c = 0; c < sheet::kColumns; ++c) cells << w.cell(c, r);
+    return {cells, w.w->laskenta().Havainnot()};
+  }
+
+  // A fix replaced or removed in the window, then the calculation saved and opened, and
+  // restored from the window's journal: the opened and the restored windows hold what the
+  // window holds, fix and all, with the same record; and undo takes the row and whatever
+  // fix it has away in each of them alike.
+  void replacedAndRemovedSurviveSaveJournalAndUndo() {
+    const struct {
+      const char* name;
+      bool replace;  // replaced by one 3,0' further north, or removed
+    } cases[] = {{"replaced", true}, {"removed", false}};
+    for (const auto& c : cases) {
+      Ikkuna w;
+      QVERIFY(w.activate());
+      route(w);
+      keepFix(w);
+      withWindow(w, [&](QWidget* d) {
+        if (!c.replace) {
+          QTest::mouseClick(in<QPushButton>(d, "Poistahavainto"), Qt::LeftButton);
+          return;
+        }
+        keepAnother(d, true);
+      });
+      QCOMPARE(w.errors, QStringList());
+      const auto& record = w.w->komentaja().nauhuri().tapahtumat();
+      QCOMPARE(record.back().toiminto,
+               c.replace ? sheet::Toiminto::HavaittuPaikka : sheet::Toiminto::PoistaHavainto);
+      QCOMPARE(w.w->laskenta().Havainnot().size(), std::size_t{c.replace ? 1u : 0u});
+      if (c.replace) QCOMPARE(w.w->laskenta().Havainnot()[0].Lati, 60.25f);
+
+      // Saved and opened.
+      const QString path = dir.filePath(QStringLiteral("%1.ruvelo").arg(c.name));
+      save(w, path);
+      Ikkuna opened;
+      QVERIFY(opened.activate());
+      open(opened, path);
+      // Restored from the journal the window would have left had it been killed now.
+      const QString folder = dir.filePath(QStringLiteral("tila-%1").arg(c.name));
+      std::string journalPath;
+      journal::LuoKansio(folder.toStdString());
+      {
+        journal::Paivakirja pk(folder.toStdString());
+        pk.Kirjaa(w.w->komentaja().nauhuri(), w.w->laskenta().view());
+        journalPath = pk.polku();
+      }
+      QFile journalFile(QString::fromStdString(journalPath));
+      QVERIFY(journalFile.open(QIODevice::ReadOnly));
+      const journal::Palautus restored =
+          journal::LuePaivakirja(journalFile.readAll().toStdString());
+      QVERIFY(!restored.katkennut);
+      const QString restoredPath = dir.filePath(QStringLiteral("palautettu-%1.ruvelo").arg(c.name));
+      sheet::KirjoitaAtomisesti(restoredPath.toStdString(), restored.tallenne);
+      Ikkuna fromJournal;
+      QVERIFY(fromJournal.activate());
+      open(fromJournal, restoredPath);
+
+      for (Ikkuna* other : {&opened, &fromJournal}) {
+        QCOMPARE(other->errors, QStringList());
+        QVERIFY(held(*other) == held(w));
+        QVERIFY(other->w->komentaja().nauhuri().tapahtumat() == record);
+      }
+      // Undone: the row goes, and its fix with it, alike in all three.
+      for (Ikkuna* each : {&w, &opened, &fromJournal})
+        each->w->ohjain().click(each->button("Perunappi"));
+      QVERIFY(w.w->laskenta().Havainnot().empty());
+      QVERIFY(held(opened) == held(w));
+      QVERIFY(held(fromJournal) == held(w));
+    }
   }
 
   // Closing, by the button or Escape, keeps nothing and touches no field.
