@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "lahteet/lahdemaaritys.h"
 #include "print/printcommand.h"
 #include "sheet/ilmoitus.h"
 #include "sheet/komentaja.h"
@@ -26,6 +27,8 @@
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
 #include "ui/havaintoikkuna.h"
+#include "ui/instrumenttiohjain.h"
+#include "ui/instrumenttipaneeli.h"
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
@@ -479,6 +482,7 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   valikko.reittikuva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
+  instrumentit_ = new Instrumenttiohjain(*komentaja_, *nakyma_, *ohjain_, this);
   komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
   // The rows that have a fix are marked in the table.
   komentaja_->Kuuntele([this](const sheet::Tiedote&) {
@@ -619,6 +623,20 @@ void Paalomake::paivitaValikot() {
   const sheet::Kaytettavyys tilat = komentaja_->Kaytettavissa();
   tiedostot_->naytaTilat(tilat);
   havainto_->naytaTila(tilat);
+}
+
+bool Paalomake::avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys) {
+  const bool auki = ohjain_->run(Dispatcher::Handler{QStringLiteral("AvaaInstrumentit"),
+                                                     [&] { instrumentit_->avaa(maaritys); }});
+  if (auki && !instrumenttipaneeli_) {
+    // Below the leg table; the window grows by the panel's height.
+    QWidget* alue = centralWidget();
+    instrumenttipaneeli_ = new Instrumenttipaneeli(*instrumentit_, ilmoittaja_, skaala_, alue);
+    instrumenttipaneeli_->setGeometry(0, S(313), S(681), S(Instrumenttipaneeli::kKorkeus));
+    instrumenttipaneeli_->show();
+    resize(width(), height() + S(Instrumenttipaneeli::kKorkeus));
+  }
+  return auki;
 }
 
 Reittikuva* Paalomake::reittikuva() const {
