@@ -144,6 +144,7 @@ instrumentit::Datatila Instrumenttiohjain::datatila() const {
 }
 
 void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
+  if (tallentaja_.kaynnissa()) tallentaja_.kirjaa(tavut, aika);
   jakaja_.Feed(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
                [&](std::string_view rivi) {
                  muodostaja_.Lue(aika, lukija_.Read(rivi, lause_), lause_, valmiit_);

@@ -17,6 +17,7 @@
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
 #include "lahteet/lahde.h"
+#include "lahteet/tallentaja.h"
 
 namespace sheet {
 class Komentaja;
@@ -60,6 +61,15 @@ class Instrumenttiohjain : public QObject {
   // The navigator's own values the legs are given (deviation, variation, leeway, current).
   void asetaKasiarvot(const instrumentit::Kasiarvot& k) { muodostaja_.AsetaKasiarvot(k); }
 
+  // "Tallenna instrumenttidata": every line received from now on written with its receive
+  // time to `polku` (the recording format). Throws sheet::TiedostoVirhe when the file
+  // cannot be made; lopetaTallennus when the rest cannot be written.
+  void aloitaTallennus(const std::string& polku) { tallentaja_.aloita(polku); }
+  void lopetaTallennus() { tallentaja_.lopeta(); }
+  bool tallentaa() const { return tallentaja_.kaynnissa(); }
+  // The recorder (its notice, `keskeytyi`, when a write fails and stops it).
+  lahteet::Tallentaja& tallentaja() { return tallentaja_; }
+
   // The time of day a plain NMEA 0183 log's line gives of itself (ZDA, RMC, GGA, GLL).
   static lahteet::Rivinaika LauseenAika();
 
@@ -90,4 +100,5 @@ class Instrumenttiohjain : public QObject {
   bool antamassa_ = false;
   std::optional<instrumentit::Datatila> edellinenTila_;
   QTimer ajastin_;
+  lahteet::Tallentaja tallentaja_;
 };

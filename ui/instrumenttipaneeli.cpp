@@ -69,11 +69,23 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
     if (!ohjain_.paataEtappi() && ilmoittaja_)
       ilmoittaja_->ilmoita(QStringLiteral("Etappi on liian lyhyt päätettäväksi."));
   });
-  connect(&ohjain_, &Instrumenttiohjain::muuttui, this, &Instrumenttipaneeli::paivita);
+  viive_.setSingleShot(true);
+  connect(&viive_, &QTimer::timeout, this, &Instrumenttipaneeli::paivita);
+  connect(&ohjain_, &Instrumenttiohjain::muuttui, this, &Instrumenttipaneeli::pyyda);
   paivita();
 }
 
+void Instrumenttipaneeli::pyyda() {
+  if (ohjain_.datatila().Vanha() != vanha_ || naytetty_.elapsed() >= 1000) {
+    paivita();
+  } else if (!viive_.isActive()) {
+    viive_.start(static_cast<int>(1000 - naytetty_.elapsed()));
+  }
+}
+
 void Instrumenttipaneeli::paivita() {
+  viive_.stop();
+  naytetty_.start();
   const lahteet::Lahde* l = ohjain_.lahde();
   lahde_->setText(l ? QStringLiteral("Lähde %1: %2")
                           .arg(QString::fromStdString(lahteet::LahdeTeksti(l->maaritys())),

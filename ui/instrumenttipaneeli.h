@@ -4,7 +4,9 @@
 // once and announced to screen readers) and the button that closes the running leg.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
+#include <QTimer>
 
 class Ilmoittaja;
 class Instrumenttiohjain;
@@ -25,6 +27,10 @@ class Instrumenttipaneeli : public QFrame {
   void paivita();
 
  private:
+  // The controller's values changed: shown at most once a second, except stale data
+  // (or data fresh again), shown at once.
+  void pyyda();
+
   Instrumenttiohjain& ohjain_;
   Ilmoittaja* ilmoittaja_;
   QLabel* lahde_;
@@ -35,4 +41,6 @@ class Instrumenttipaneeli : public QFrame {
   QLabel* data_;
   QPushButton* paata_;
   bool vanha_ = false;
+  QElapsedTimer naytetty_;  // since the values were last shown
+  QTimer viive_;            // the values held back until a second has passed
 };

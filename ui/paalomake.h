@@ -108,6 +108,8 @@ class Paalomake : public QMainWindow {
   void Ohjeet1Click();
   void Tiedot1Click();
   void Reittikuva1Click();
+  // "Tallenna instrumenttidata…" begins the recording; while it runs the same item ends it.
+  void Tallennainstrumenttidata1Click();
 
   double skaala_ = 1.0;
   bool aktivoitu_ = false;
@@ -125,4 +127,5 @@ class Paalomake : public QMainWindow {
   Ilmoittaja* ilmoittaja_ = nullptr;                    // a child of the status bar
   Instrumenttiohjain* instrumentit_ = nullptr;          // a child of the window
   Instrumenttipaneeli* instrumenttipaneeli_ = nullptr;  // made when a source is opened
+  QAction* instrumenttidata_ = nullptr;  // "Tallenna instrumenttidata…", once a source opened
 };

@@ -4,6 +4,7 @@
 // calculated, and the table equals the same legs typed by hand into a window of its own;
 // the positions lie within the fields' rounding of the simulator's true track. What the
 // navigator is typing meanwhile stays as it was, with the focus and the cursor.
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QHostAddress>
@@ -29,6 +30,7 @@
 #include "ui/instrumenttipaneeli.h"
 #include "ui/kaynnistys.h"
 #include "ui/tests/ikkunatesti.h"
+#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -260,8 +262,35 @@ class TstInstrumentit : public QObject {
     QVERIFY(
         ik->w->avaaInstrumentit(lahteet::LueLahde(("file:" + tiedosto + ":max").toStdString())));
     QVERIFY(ik->w->instrumenttipaneeli());
+    // "Tallenna instrumenttidata" from the start of the replay.
+    const QString tallennettu = dir.filePath(QStringLiteral("tallennettu.nmea"));
+    ik->w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallennettu; });
+    auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
+    QVERIFY(tallenna);
+    tallenna->trigger();
     const lahteet::Lahde* l = ik->w->instrumentit().lahde();
     QTRY_COMPARE_WITH_TIMEOUT(l->tila(), lahteet::Lahde::Tila::Suljettu, 60000);
+    QVERIFY(ik->w->instrumentit().tallentaa());
+    tallenna->trigger();
+    QVERIFY(!ik->w->instrumentit().tallentaa());
+    // Every line recorded as it came: a recording replayed is recorded again byte for byte;
+    // a plain log's lines in their order.
+    {
+      QFile a(tiedosto), b(tallennettu);
+      QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+      const QByteArray alkuperainen = a.readAll(), uusi = b.readAll();
+      if (muoto == QLatin1String("--tallenne")) {
+        QCOMPARE(uusi, alkuperainen);
+      } else {
+        QList<QByteArray> rivit = uusi.split('\n');
+        rivit.removeFirst();  // the header
+        QByteArray lauseet;
+        for (const QByteArray& r : rivit)
+          if (!r.isEmpty()) lauseet += r.mid(r.indexOf(' ') + 1) + "\r\n";
+        QCOMPARE(lauseet, alkuperainen);
+      }
+    }
     // "Päätä etappi" by its key: the last leg.
     Ikkuna::key(Qt::Key_F8);
     QTRY_COMPARE(ik->rows(), static_cast<int>(odotetut.size()) + 1);
@@ -282,7 +311,7 @@ class TstInstrumentit : public QObject {
     const int viimeinen = ik->rows() - 1;
     QCOMPARE(p->first, ik->cell(sheet::kLati, viimeinen));
     QCOMPARE(p->second, ik->cell(sheet::kLongi, viimeinen));
-    QCOMPARE(ik->get<QLabel>("Elavapaikka")->text(), p->first + u' ' + p->second);
+    QTRY_COMPARE(ik->get<QLabel>("Elavapaikka")->text(), p->first + u' ' + p->second);
   }
 
   // The real program's path on the network: the window listens on a free UDP port of
