@@ -79,7 +79,10 @@ Instrumenttiohjain::Instrumenttiohjain(sheet::Komentaja& komentaja, sheet::View&
   connect(&ajastin_, &QTimer::timeout, this, &Instrumenttiohjain::tick);
 }
 
-Instrumenttiohjain::~Instrumenttiohjain() = default;
+Instrumenttiohjain::~Instrumenttiohjain() {
+  // The source closes without telling this half-gone object.
+  if (lahde_) lahde_->disconnect(this);
+}
 
 lahteet::Rivinaika Instrumenttiohjain::LauseenAika() {
   struct Lukija {

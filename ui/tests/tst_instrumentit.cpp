@@ -23,6 +23,7 @@
 
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/tests/jalki.h"
 #include "lahteet/lahde.h"
 #include "lahteet/lahdemaaritys.h"
 #include "sheet/taulukko.h"
@@ -36,32 +37,8 @@ namespace {
 
 using instrumentit::Muodostettu;
 
-struct Piste {
-  double aika, lati, longi;
-};
-
-std::vector<Piste> LueJalki(const QString& polku) {
-  std::ifstream in(polku.toStdString());
-  std::string rivi;
-  std::getline(in, rivi);
-  std::vector<Piste> v;
-  while (std::getline(in, rivi)) {
-    Piste q{};
-    if (std::sscanf(rivi.c_str(), "%lf,%lf,%lf", &q.aika, &q.lati, &q.longi) == 3) v.push_back(q);
-  }
-  return v;
-}
-
-Piste Jaljella(const std::vector<Piste>& j, double t) {
-  for (std::size_t i = 1; i < j.size(); ++i) {
-    if (j[i].aika >= t) {
-      const double f = (t - j[i - 1].aika) / (j[i].aika - j[i - 1].aika);
-      return {t, j[i - 1].lati + f * (j[i].lati - j[i - 1].lati),
-              j[i - 1].longi + f * (j[i].longi - j[i - 1].longi)};
-    }
-  }
-  return j.back();
-}
+using instrumentit::simulointi::Jaljella;
+using instrumentit::simulointi::Piste;
 
 bool Simuloi(const QStringList& valinnat) {
   QString komento = QStringLiteral(RUVELO_PYTHON3 " " RUVELO_SIMULAATTORI);
@@ -163,7 +140,7 @@ class TstInstrumentit : public QObject {
   // Each row's position against the true track at its leg's end (on the receive clock,
   // which `kerroin` turns into the simulator's), within the fields' rounding.
   void paikat(const std::vector<Muodostettu>& etapit, const QString& jalki, double kerroin) {
-    const std::vector<Piste> j = LueJalki(jalki);
+    const std::vector<Piste> j = instrumentit::simulointi::LueJalki(jalki.toStdString());
     QVERIFY(!j.empty());
     double sallittu = 0.05 + 0.03, suurin = 0;
     for (std::size_t i = 0; i < etapit.size(); ++i) {
