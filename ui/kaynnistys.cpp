@@ -1,7 +1,9 @@
 #include "ui/kaynnistys.h"
 
 #include <QApplication>
+#include <string_view>
 
+#include "nav/errors.h"
 #include "ui/aboutbox.h"
 #include "ui/kuvat.h"
 #include "ui/ohjelomake.h"
@@ -28,4 +30,26 @@ std::unique_ptr<Paalomake> Kaynnista(QApplication& app) {
   paalomake->show();
   paalomake->activateWindow();
   return paalomake;
+}
+
+Komentorivi LueKomentorivi(const std::vector<std::string>& argumentit) {
+  static constexpr std::string_view kNmea = "--nmea";
+  Komentorivi k;
+  for (std::size_t i = 0; i < argumentit.size(); ++i) {
+    const std::string& a = argumentit[i];
+    std::string lahde;
+    if (a == kNmea) {
+      if (i + 1 >= argumentit.size()) {
+        throw nav::Exception("Valitsimelta --nmea puuttuu lähde, esimerkiksi --nmea udp:10110");
+      }
+      lahde = argumentit[++i];
+    } else if (a.starts_with("--nmea=")) {
+      lahde = a.substr(kNmea.size() + 1);
+    } else {
+      throw nav::Exception("Tuntematon valitsin \"" + a + "\": ruvelo [--nmea LÄHDE]");
+    }
+    if (k.nmea) throw nav::Exception("Valitsin --nmea on annettu kahdesti");
+    k.nmea = lahteet::LueLahde(lahde);
+  }
+  return k;
 }

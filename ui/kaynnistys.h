@@ -4,6 +4,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lahteet/lahdemaaritys.h"
 
 class Paalomake;
 class QApplication;
@@ -12,3 +17,14 @@ class QApplication;
 // closing ends the application's event loop. The About and instructions windows belong to
 // the main window.
 std::unique_ptr<Paalomake> Kaynnista(QApplication& app);
+
+// What the command line asks for: `ruvelo [--nmea LÄHDE]` (also `--nmea=LÄHDE`), the
+// instrument source as lahteet::LueLahde reads it.
+struct Komentorivi {
+  std::optional<lahteet::Lahdemaaritys> nmea;
+};
+
+// Reads the arguments after the program's name. Throws nav::Exception with one line in
+// Finnish for an option it does not know, a missing or repeated one, or a source text that
+// does not read.
+Komentorivi LueKomentorivi(const std::vector<std::string>& argumentit);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,9 @@
 #include <optional>
 #include <vector>
 
+#include "lahteet/lahdemaaritys.h"
+#include "lahteet/tallentaja.h"
+#include "nav/errors.h"
 #include "print/printcommand.h"
 #include "sheet/ilmoitus.h"
 #include "sheet/komentaja.h"
@@ -26,6 +30,8 @@
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
 #include "ui/havaintoikkuna.h"
+#include "ui/instrumenttiohjain.h"
+#include "ui/instrumenttipaneeli.h"
 #include "ui/kuvat.h"
 #include "ui/maskedit.h"
 #include "ui/ohjelomake.h"
@@ -479,6 +485,16 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   valikko.reittikuva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
+  instrumentit_ = new Instrumenttiohjain(*komentaja_, *nakyma_, *ohjain_, this);
+  // A failed write stops the recording: the notice in the error box, nothing else.
+  connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
+          [this](const QString& ilmoitus) {
+            if (instrumenttidata_)
+              instrumenttidata_->setText(QStringLiteral("Tallenna &instrumenttidata…"));
+            ohjain_->run(Dispatcher::Handler{QStringLiteral("InstrumenttidataKeskeytyi"), [&] {
+                                               throw nav::Exception(ilmoitus.toStdString());
+                                             }});
+          });
   komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
   // The rows that have a fix are marked in the table.
   komentaja_->Kuuntele([this](const sheet::Tiedote&) {
@@ -619,6 +635,49 @@ void Paalomake::paivitaValikot() {
   const sheet::Kaytettavyys tilat = komentaja_->Kaytettavissa();
   tiedostot_->naytaTilat(tilat);
   havainto_->naytaTila(tilat);
+}
+
+bool Paalomake::avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys) {
+  const bool auki = ohjain_->run(Dispatcher::Handler{QStringLiteral("AvaaInstrumentit"),
+                                                     [&] { instrumentit_->avaa(maaritys); }});
+  if (auki && !instrumenttipaneeli_) {
+    // Below the leg table; the window grows by the panel's height.
+    QWidget* alue = centralWidget();
+    instrumenttipaneeli_ = new Instrumenttipaneeli(*instrumentit_, ilmoittaja_, skaala_, alue);
+    instrumenttipaneeli_->setGeometry(0, S(313), S(681), S(Instrumenttipaneeli::kKorkeus));
+    instrumenttipaneeli_->show();
+    resize(width(), height() + S(Instrumenttipaneeli::kKorkeus));
+  }
+  if (auki && !instrumenttidata_) {
+    // Recording the instruments' data: in the "Ohjelma" menu once a source has been open,
+    // after the route plot.
+    auto* ohjelma = findChild<QMenu*>(QStringLiteral("Ohjelma1"));
+    auto* reittikuva = findChild<QAction*>(QStringLiteral("Reittikuva1"));
+    const QList<QAction*> toiminnot = ohjelma->actions();
+    const qsizetype i = toiminnot.indexOf(reittikuva);
+    QAction* ennen = i >= 0 && i + 1 < toiminnot.size() ? toiminnot[i + 1] : nullptr;
+    instrumenttidata_ = new QAction(QStringLiteral("Tallenna &instrumenttidata…"), ohjelma);
+    instrumenttidata_->setObjectName(QStringLiteral("Tallennainstrumenttidata1"));
+    ohjelma->insertAction(ennen, instrumenttidata_);
+    connect(instrumenttidata_, &QAction::triggered, this, [this] {
+      ohjain_->run(Dispatcher::Handler{QStringLiteral("Tallennainstrumenttidata1Click"),
+                                       [this] { Tallennainstrumenttidata1Click(); }});
+    });
+  }
+  return auki;
+}
+
+void Paalomake::Tallennainstrumenttidata1Click() {
+  const QString aloita = QStringLiteral("Tallenna &instrumenttidata…");
+  if (instrumentit_->tallentaa()) {
+    instrumenttidata_->setText(aloita);
+    instrumentit_->lopetaTallennus();
+    return;
+  }
+  const QString polku = tiedostot_->valitseInstrumenttidata();
+  if (polku.isEmpty()) return;
+  instrumentit_->aloitaTallennus(QFile::encodeName(polku).toStdString());
+  instrumenttidata_->setText(QStringLiteral("Lopeta &instrumenttidatan tallennus"));
 }
 
 Reittikuva* Paalomake::reittikuva() const {

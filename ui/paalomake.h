@@ -10,6 +10,10 @@
 #include "ui/dispatcher.h"
 #include "ui/ikkunanakyma.h"
 
+namespace lahteet {
+struct Lahdemaaritys;
+}  // namespace lahteet
+
 namespace sheet {
 class Komentaja;
 class Laskenta;
@@ -19,6 +23,8 @@ class AboutBox;
 class Etappitaulukko;
 class Havaintokomento;
 class Ilmoittaja;
+class Instrumenttiohjain;
+class Instrumenttipaneeli;
 class Ohjelomake;
 class Reittikuva;
 class Tiedostokomennot;
@@ -49,6 +55,15 @@ class Paalomake : public QMainWindow {
   Reittikuva* reittikuva() const;
   // The scale of the layout: the form font's height over 13 pixels.
   double skaala() const { return skaala_; }
+  // The ship's instruments: the source, the legs formed from it.
+  Instrumenttiohjain& instrumentit() { return *instrumentit_; }
+  // Opens the instrument source and shows the live panel below the leg table; a source that
+  // cannot be opened is reported in the error box and the window goes on without it.
+  // True when it opened.
+  bool avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys);
+  // The live panel, while a source is open (else nullptr).
+  Instrumenttipaneeli* instrumenttipaneeli() const { return instrumenttipaneeli_; }
+
   // What screen readers were last told after a command (nothing of it is shown).
   const Ilmoittaja& ilmoittaja() const { return *ilmoittaja_; }
 
@@ -93,6 +108,8 @@ class Paalomake : public QMainWindow {
   void Ohjeet1Click();
   void Tiedot1Click();
   void Reittikuva1Click();
+  // "Tallenna instrumenttidata…" begins the recording; while it runs the same item ends it.
+  void Tallennainstrumenttidata1Click();
 
   double skaala_ = 1.0;
   bool aktivoitu_ = false;
@@ -105,7 +122,10 @@ class Paalomake : public QMainWindow {
   std::unique_ptr<sheet::Laskenta> laskenta_;
   std::unique_ptr<sheet::Komentaja> komentaja_;  // goes before the sheet, after the dispatcher
   std::unique_ptr<Dispatcher> ohjain_;
-  Tiedostokomennot* tiedostot_ = nullptr;  // a child of the window
-  Havaintokomento* havainto_ = nullptr;    // a child of the window
-  Ilmoittaja* ilmoittaja_ = nullptr;       // a child of the status bar
+  Tiedostokomennot* tiedostot_ = nullptr;               // a child of the window
+  Havaintokomento* havainto_ = nullptr;                 // a child of the window
+  Ilmoittaja* ilmoittaja_ = nullptr;                    // a child of the status bar
+  Instrumenttiohjain* instrumentit_ = nullptr;          // a child of the window
+  Instrumenttipaneeli* instrumenttipaneeli_ = nullptr;  // made when a source is opened
+  QAction* instrumenttidata_ = nullptr;  // "Tallenna instrumenttidata…", once a source opened
 };

@@ -116,6 +116,11 @@ QString Tiedostokomennot::valitse(Laji laji) {
       k.suodatin = QStringLiteral("PDF-tiedostot (*.pdf)");
       k.paate = QStringLiteral("pdf");
       break;
+    case Laji::Instrumenttidata:
+      k.otsikko = QStringLiteral("Tallenna instrumenttidata");
+      k.suodatin = QStringLiteral("Instrumenttitallenteet (*.nmea);;Kaikki tiedostot (*)");
+      k.paate = QStringLiteral("nmea");
+      break;
   }
   if (k.tallennus) k.ehdotus = nimi + u'.' + k.paate;
   const QPointer<QWidget> fokus = QApplication::focusWidget();

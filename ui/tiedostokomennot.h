@@ -22,7 +22,7 @@ class Tiedostokomennot : public QObject {
   Q_OBJECT
 
  public:
-  enum class Laji { Avaa, Tallenna, Csv, Gpx, Pdf };
+  enum class Laji { Avaa, Tallenna, Csv, Gpx, Pdf, Instrumenttidata };
   // What a file dialog asks for.
   struct Kysely {
     Laji laji = Laji::Avaa;
@@ -49,6 +49,9 @@ class Tiedostokomennot : public QObject {
   void setValitsin(Valitsin valitsin) { valitsin_ = std::move(valitsin); }
   // The toolkit's own file dialog, modal over parent.
   static QString Tiedostodialogi(QWidget* parent, const Kysely& kysely);
+
+  // Asks where "Tallenna instrumenttidata" writes: a path, or empty when cancelled.
+  QString valitseInstrumenttidata() { return valitse(Laji::Instrumenttidata); }
 
   // Opens the file as "Avaa laskenta" does; its name becomes the calculation's when
   // `nimeksi`. Throws sheet::TiedostoVirhe naming the file.

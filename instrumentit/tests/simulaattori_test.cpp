@@ -19,6 +19,7 @@
 
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/tests/jalki.h"
 #include "nav/nav.h"
 #include "sheet/komentaja.h"
 #include "sheet/memory_view.h"
@@ -30,33 +31,9 @@ namespace {
 namespace fs = std::filesystem;
 using sheet::Field;
 
-struct Piste {
-  double aika, lati, longi;
-};
-
-std::vector<Piste> LueJalki(const fs::path& p) {
-  std::ifstream in(p);
-  std::string rivi;
-  std::getline(in, rivi);  // the heading
-  std::vector<Piste> v;
-  while (std::getline(in, rivi)) {
-    Piste q{};
-    if (std::sscanf(rivi.c_str(), "%lf,%lf,%lf", &q.aika, &q.lati, &q.longi) == 3) v.push_back(q);
-  }
-  return v;
-}
-
-// The true position at t, between the track's steps.
-Piste Jaljella(const std::vector<Piste>& j, double t) {
-  for (std::size_t i = 1; i < j.size(); ++i) {
-    if (j[i].aika >= t) {
-      const double f = (t - j[i - 1].aika) / (j[i].aika - j[i - 1].aika);
-      return {t, j[i - 1].lati + f * (j[i].lati - j[i - 1].lati),
-              j[i - 1].longi + f * (j[i].longi - j[i - 1].longi)};
-    }
-  }
-  return j.back();
-}
+using simulointi::Jaljella;
+using simulointi::LueJalki;
+using simulointi::Piste;
 
 struct Lauseet {
   const char* nimi;
@@ -141,7 +118,7 @@ TEST_P(Simulaattori, LegsFromTheInstrumentsFollowTheTrueTrack) {
   EXPECT_EQ(nakyma.rows(), kasin.rows());
 
   // Each leg's end against the true track at its receive time.
-  const std::vector<Piste> j = LueJalki(jalki);
+  const std::vector<Piste> j = LueJalki(jalki.string());
   ASSERT_FALSE(j.empty());
   double suurin = 0, sallittu = 0.05 + 0.03;  // the distance's carry; the step's model
   std::ostringstream taulu;

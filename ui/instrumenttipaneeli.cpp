@@ -1,0 +1,129 @@
+#include "ui/instrumenttipaneeli.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <cmath>
+
+#include "lahteet/lahde.h"
+#include "nav/numtext.h"
+#include "ui/instrumenttiohjain.h"
+#include "ui/saavutettavuus.h"
+
+namespace {
+
+// A number with the decimal separator the window's numbers use.
+QString Luku(double x, int desimaalit) {
+  QString s = QString::number(x, 'f', desimaalit);
+  s.replace(u'.', QChar::fromLatin1(nav::DecimalSeparator()));
+  return s;
+}
+
+QString TilanTeksti(lahteet::Lahde::Tila t) {
+  switch (t) {
+    case lahteet::Lahde::Tila::Suljettu:
+      return QStringLiteral("suljettu");
+    case lahteet::Lahde::Tila::Avataan:
+      return QStringLiteral("avataan");
+    case lahteet::Lahde::Tila::Auki:
+      return QStringLiteral("auki");
+    case lahteet::Lahde::Tila::OdottaaUudelleen:
+      return QStringLiteral("yhteys katki");
+    case lahteet::Lahde::Tila::Virhe:
+      return QStringLiteral("virhe");
+  }
+  return {};
+}
+
+}  // namespace
+
+Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja,
+                                         double skaala, QWidget* parent)
+    : QFrame(parent), ohjain_(ohjain), ilmoittaja_(ilmoittaja) {
+  setObjectName(QStringLiteral("Instrumenttipaneeli"));
+  setAccessibleName(QStringLiteral("Instrumentit"));
+  setFrameStyle(QFrame::Panel | QFrame::Raised);
+  const auto S = [skaala](int px) { return qRound(px * skaala); };
+  auto teksti = [&](const char* nimi, const char* selite, int x, int y, int w) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QString::fromLatin1(nimi));
+    l->setAccessibleName(QString::fromUtf8(selite));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(S(x), S(y), S(w), S(18));
+    return l;
+  };
+  lahde_ = teksti("Instrumenttilahde", "Instrumenttilähde", 8, 4, 250);
+  suunta_ = teksti("Instrumenttisuunta", "Tosisuunta", 262, 4, 110);
+  nopeus_ = teksti("Instrumenttinopeus", "Nopeus vedessä", 376, 4, 120);
+  etappi_ = teksti("Kaynnissaetappi", "Käynnissä oleva etappi", 8, 24, 200);
+  paikka_ = teksti("Elavapaikka", "Laskettu paikka nyt", 212, 24, 200);
+  data_ = teksti("Instrumenttidata", "Instrumenttien data", 416, 24, 170);
+  paata_ = new QPushButton(QStringLiteral("Päätä etappi"), this);
+  paata_->setObjectName(QStringLiteral("Paataetappi"));
+  paata_->setAccessibleName(QStringLiteral("Päätä etappi"));
+  paata_->setToolTip(QStringLiteral("Päätä käynnissä oleva etappi (F8)"));
+  paata_->setShortcut(QKeySequence(Qt::Key_F8));
+  paata_->setFocusPolicy(Qt::StrongFocus);
+  paata_->setAutoDefault(false);
+  paata_->setGeometry(S(592), S(10), S(81), S(25));
+  connect(paata_, &QPushButton::clicked, this, [this] {
+    if (!ohjain_.paataEtappi() && ilmoittaja_)
+      ilmoittaja_->ilmoita(QStringLiteral("Etappi on liian lyhyt päätettäväksi."));
+  });
+  viive_.setSingleShot(true);
+  connect(&viive_, &QTimer::timeout, this, &Instrumenttipaneeli::paivita);
+  connect(&ohjain_, &Instrumenttiohjain::muuttui, this, &Instrumenttipaneeli::pyyda);
+  paivita();
+}
+
+void Instrumenttipaneeli::pyyda() {
+  if (ohjain_.datatila().Vanha() != vanha_ || naytetty_.elapsed() >= 1000) {
+    paivita();
+  } else if (!viive_.isActive()) {
+    viive_.start(static_cast<int>(1000 - naytetty_.elapsed()));
+  }
+}
+
+void Instrumenttipaneeli::paivita() {
+  viive_.stop();
+  naytetty_.start();
+  const lahteet::Lahde* l = ohjain_.lahde();
+  lahde_->setText(l ? QStringLiteral("Lähde %1: %2")
+                          .arg(QString::fromStdString(lahteet::LahdeTeksti(l->maaritys())),
+                               TilanTeksti(l->tila()))
+                    : QStringLiteral("Ei instrumenttilähdettä"));
+  lahde_->setToolTip(l ? l->syy() : QString());
+  const auto k = ohjain_.kulku();
+  suunta_->setText(k.suunta ? QStringLiteral("Suunta %1°").arg(Luku(*k.suunta, 1))
+                            : QStringLiteral("Suunta –"));
+  nopeus_->setText(k.nopeus ? QStringLiteral("Nopeus %1 kn").arg(Luku(*k.nopeus, 1))
+                            : QStringLiteral("Nopeus –"));
+  const long long min = std::llround(k.aika / 60);
+  etappi_->setText(QStringLiteral("Etappi %1 h %2 min, %3 M")
+                       .arg(min / 60)
+                       .arg(min % 60, 2, 10, QChar(u'0'))
+                       .arg(Luku(k.matka, 2)));
+  const auto p = ohjain_.paikka();
+  paikka_->setText(p ? p->first + u' ' + p->second : QStringLiteral("Paikka –"));
+  const instrumentit::Datatila d = ohjain_.datatila();
+  QStringList puuttuu;
+  if (d.eiDataa) puuttuu << QStringLiteral("ei dataa");
+  if (d.eiSuuntaa) puuttuu << QStringLiteral("ei suuntaa");
+  if (d.eiNopeutta) puuttuu << QStringLiteral("ei nopeutta");
+  if (d.lokiEpailyttava) puuttuu << QStringLiteral("loki epäilyttävä");
+  if (d.suuntaEpailyttava) puuttuu << QStringLiteral("suunta jäätynyt");
+  const bool vanha = d.Vanha();
+  data_->setText(puuttuu.isEmpty()
+                     ? QStringLiteral("Data ajan tasalla")
+                     : QStringLiteral("VANHA: ") + puuttuu.join(QStringLiteral(", ")));
+  QPalette pal = data_->palette();
+  pal.setColor(QPalette::WindowText,
+               vanha ? QColor(192, 0, 0) : palette().color(QPalette::WindowText));
+  data_->setPalette(pal);
+  if (vanha != vanha_) {
+    vanha_ = vanha;
+    if (ilmoittaja_)
+      ilmoittaja_->ilmoita(vanha ? QStringLiteral("Instrumenttien data vanhentunut: ") +
+                                       puuttuu.join(QStringLiteral(", "))
+                                 : QStringLiteral("Instrumenttien data ajan tasalla."));
+  }
+}
