@@ -89,7 +89,7 @@ class Lahde : public QObject {
   int tauko_ = 1000;
 };
 
-// The source the specification names; `rivinaika` reads the times of a plain NMEA log being
+// The source the definition names; `rivinaika` reads the times of a plain NMEA log being
 // replayed (a recording of the program's own carries its times). Not opened yet; the caller
 // owns it.
 std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinaika = {});
