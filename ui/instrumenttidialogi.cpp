@@ -67,31 +67,38 @@ class Sarjasivu : public Lahdesivu {
   explicit Sarjasivu(QWidget* parent) : Lahdesivu(parent) {
     auto* l = new QFormLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    laite_ = Nimea(new QComboBox(this), "Sarjalaite",
-                   "Sarjaportti luettelosta, tai laitteen polku kirjoitettuna");
-    laite_->setObjectName(QStringLiteral("Sarjalaite"));
-    laite_->setEditable(true);
-    laite_->setInsertPolicy(QComboBox::NoInsert);
-    for (const lahteet::Sarjaportti& p : lahteet::SarjaLahde::Portit()) laite_->addItem(p.laite);
-    laite_->lineEdit()->setAccessibleName(QStringLiteral("Sarjalaitteen polku"));
-    laite_->setMinimumContentsLength(16);
+    // The machine's ports to pick from, and the device's path, which can also be typed (a
+    // pseudo-terminal such as /tmp/x).
+    portit_ = Nimea(new Valintalista(this), "Koneen sarjaportit",
+                    "Valitun portin laite kirjoitetaan laitekenttään");
+    portit_->setObjectName(QStringLiteral("Sarjaportit"));
+    for (const lahteet::Sarjaportti& p : lahteet::SarjaLahde::Portit()) portit_->addItem(p.laite);
+    portit_->setCurrentIndex(-1);
+    portit_->setEnabled(portit_->count() > 0);
+    laite_ = Kentta(this, "Sarjalaite", "Sarjalaite", "Sarjalaitteen polku, esimerkiksi /dev/ttyUSB0",
+                    16);
+    QObject::connect(portit_, &QComboBox::activated, this,
+                     [this](int i) { laite_->setText(portit_->itemText(i)); });
     baudit_ = Nimea(new Valintalista(this), "Siirtonopeus", "Siirtonopeus baudeina, 8N1");
     baudit_->setObjectName(QStringLiteral("Siirtonopeus"));
     baudit_->addItems({QStringLiteral("4800"), QStringLiteral("38400")});
+    l->addRow(QStringLiteral("&Sarjaportit:"), portit_);
     l->addRow(QStringLiteral("&Laite:"), laite_);
-    l->addRow(QStringLiteral("&Siirtonopeus (baudia):"), baudit_);
+    l->addRow(QStringLiteral("S&iirtonopeus (baudia):"), baudit_);
   }
   std::string teksti() const override {
-    return "serial:" + S(laite_->currentText().trimmed()) + ":" + S(baudit_->currentText());
+    return "serial:" + S(laite_->text().trimmed()) + ":" + S(baudit_->currentText());
   }
   void nayta(const lahteet::Lahdemaaritys& m) override {
-    laite_->setEditText(Q(m.nimi));
+    laite_->setText(Q(m.nimi));
+    portit_->setCurrentIndex(portit_->findText(Q(m.nimi)));
     baudit_->setCurrentIndex(m.baudit == 38400 ? 1 : 0);
   }
-  QList<QWidget*> ohjaimet() const override { return {laite_, baudit_}; }
+  QList<QWidget*> ohjaimet() const override { return {portit_, laite_, baudit_}; }
 
  private:
-  QComboBox* laite_;
+  QComboBox* portit_;
+  QLineEdit* laite_;
   QComboBox* baudit_;
 };
 
@@ -103,7 +110,7 @@ class Udpsivu : public Lahdesivu {
     portti_ = Kentta(this, "Udpportti", "UDP-portti",
                      "Portti, jonka datagrammit luetaan koneen kaikista osoitteista", 6);
     portti_->setText(QStringLiteral("10110"));
-    l->addRow(QStringLiteral("Po&rtti:"), portti_);
+    l->addRow(QStringLiteral("Por&tti:"), portti_);
   }
   std::string teksti() const override { return "udp:" + S(portti_->text().trimmed()); }
   void nayta(const lahteet::Lahdemaaritys& m) override {
@@ -439,7 +446,7 @@ void Instrumenttidialogi::rakenna() {
   eranto_ = Kentta(omat, "Instrumenttieranto", "Eranto",
                    "Eranto asteina, itään +, kun suuntaanturi ei anna sitä", 4);
   ol->addRow(QStringLiteral("&Eksymä (°):"), eksyma_);
-  ol->addRow(QStringLiteral("Era&nto (°):"), eranto_);
+  ol->addRow(QStringLiteral("E&ranto (°):"), eranto_);
   sortoVirta_ = Nimea(new Tulosteksti(omat), "Sorto ja virta",
                       "Pääikkunan sorto ja virta sellaisina kuin ne viimeksi annettiin");
   sortoVirta_->setObjectName(QStringLiteral("Sortojavirta"));

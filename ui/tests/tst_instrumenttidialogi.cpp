@@ -57,10 +57,7 @@ void Tayta(Instrumenttidialogi& d, const QString& laji, const Kentat& kentat) {
       e->selectAll();
       QTest::keyClicks(e, teksti);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
-      if (c->isEditable())
-        c->setEditText(teksti);
-      else
-        c->setCurrentIndex(c->findText(teksti));
+      c->setCurrentIndex(c->findText(teksti));
     }
   }
 }
