@@ -74,7 +74,8 @@ class Sarjasivu : public Lahdesivu {
     portit_->setObjectName(QStringLiteral("Sarjaportit"));
     for (const lahteet::Sarjaportti& p : lahteet::SarjaLahde::Portit()) portit_->addItem(p.laite);
     portit_->setCurrentIndex(-1);
-    portit_->setEnabled(portit_->count() > 0);
+    portit_->setPlaceholderText(portit_->count() > 0 ? QStringLiteral("Valitse portti")
+                                                     : QStringLiteral("Ei sarjaportteja"));
     laite_ = Kentta(this, "Sarjalaite", "Sarjalaite", "Sarjalaitteen polku, esimerkiksi /dev/ttyUSB0",
                     16);
     QObject::connect(portit_, &QComboBox::activated, this,
