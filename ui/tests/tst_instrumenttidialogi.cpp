@@ -492,6 +492,25 @@ class TstInstrumenttidialogi : public QObject {
     QCOMPARE(ik->errors, QStringList());
   }
 
+  // Tab goes down the source's column, then the values, the counters and the buttons; a
+  // disabled button ("Sulje lähde" with no source open) is passed by.
+  void tabOrder() {
+    Instrumenttidialogi d(*ik->w);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QTRY_COMPARE(QApplication::focusWidget(), In<QComboBox>(&d, QStringLiteral("Lahteenlaji")));
+    QStringList jarjestys;
+    for (int i = 0; i < 14; ++i) {
+      jarjestys << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(jarjestys, QStringList({"Lahteenlaji", "Udpportti", "Tallennasamalla", "Avaalahde",
+                                     "Instrumenttieksyma", "Instrumenttieranto", "Kaantymiskulma",
+                                     "Kaantymisaika", "Etapinpituus", "Pitoaika", "Lauselaskurit",
+                                     "Instrumenttiok", "Instrumenttiperu", "Lahteenlaji"}));
+  }
+
   // The dialog fits a 1280 × 1024 screen at twice the scale (640 × 512 of its own pixels),
   // no text of it is cut, and every control a screen reader meets has a Finnish name of its
   // own; each kind's page in turn.
