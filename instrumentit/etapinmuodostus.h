@@ -134,6 +134,15 @@ class Etapinmuodostaja {
   // Values outside the ranges above are taken as the nearest within them.
   void AsetaKasiarvot(const Kasiarvot& k);
   const Kasiarvot& kasiarvot() const { return kasi_; }
+  // The closing settings from the next call on; the running leg is kept (one already longer
+  // than a shorter interval closes at the next time given). The data watch keeps the limits
+  // it was made with (`valvonta` is not taken).
+  void AsetaAsetukset(const Muodostusasetukset& a) {
+    const Valvontarajat rajat = as_.valvonta;
+    as_ = a;
+    as_.valvonta = rajat;
+  }
+  const Muodostusasetukset& asetukset() const { return as_; }
 
   // A line's outcome and its sentence, received at t. A leg closed by what the time brought
   // is appended to `valmiit`. A speed through the water over 99 kn, a log reading that went

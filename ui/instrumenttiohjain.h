@@ -60,6 +60,11 @@ class Instrumenttiohjain : public QObject {
   std::size_t odottavat() const { return odottavat_.size(); }
   // The navigator's own values the legs are given (deviation, variation, leeway, current).
   void asetaKasiarvot(const instrumentit::Kasiarvot& k) { muodostaja_.AsetaKasiarvot(k); }
+  const instrumentit::Kasiarvot& kasiarvot() const { return muodostaja_.kasiarvot(); }
+  // The leg-closing settings (alteration, interval, stale hold) from now on; the running
+  // leg is kept.
+  void asetaAsetukset(const instrumentit::Muodostusasetukset& a) { muodostaja_.AsetaAsetukset(a); }
+  const instrumentit::Muodostusasetukset& asetukset() const { return muodostaja_.asetukset(); }
 
   // "Tallenna instrumenttidata": every line received from now on written with its receive
   // time to `polku` (the recording format). Throws sheet::TiedostoVirhe when the file

@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "ui/aboutbox.h"
 #include "ui/etappitaulukko.h"
 #include "ui/havaintoikkuna.h"
+#include "ui/instrumenttidialogi.h"
 #include "ui/instrumenttiohjain.h"
 #include "ui/instrumenttipaneeli.h"
 #include "ui/kuvat.h"
@@ -485,7 +487,21 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   valikko.reittikuva->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
+  // The instruments dialog, below the fix.
+  valikko.instrumentit = valikko.ohjelma->addAction(QStringLiteral("I&nstrumentit…"));
+  valikko.instrumentit->setObjectName(QStringLiteral("Instrumentit1"));
   instrumentit_ = new Instrumenttiohjain(*komentaja_, *nakyma_, *ohjain_, this);
+  {
+    // The navigator's values and the closing settings as the settings keep them; no source
+    // opens by itself.
+    const Instrumenttiasetukset a = LueInstrumenttiasetukset();
+    instrumentit::Kasiarvot k;
+    k.eksyma = a.eksyma;
+    k.eranto = a.eranto;
+    instrumentit_->asetaKasiarvot(k);
+    instrumentit_->asetaAsetukset(
+        instrumentit::Asetuksiksi(a.paattaminen, instrumentit_->asetukset()));
+  }
   // A failed write stops the recording: the notice in the error box, nothing else.
   connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
           [this](const QString& ilmoitus) {
@@ -496,6 +512,18 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
                                              }});
           });
   komentaja_->Kuuntele([this](const sheet::Tiedote&) { paivitaValikot(); });
+  // The legs from the instruments get the leeway and the current as the sheet holds them
+  // after each command: as the navigator last set them in the main window's fields (a leg
+  // accepted, a calculation run, a field left, "Käytä virtaa" from a fix, a calculation
+  // opened).
+  komentaja_->Kuuntele([this](const sheet::Tiedote&) {
+    const sheet::Arvot& a = laskenta_->arvot();
+    instrumentit::Kasiarvot k = instrumentit_->kasiarvot();
+    k.sorto = static_cast<int>(std::lround(a.Sorto));
+    k.virranSuunta = static_cast<int>(std::lround(a.VS));
+    k.virranNopeus = static_cast<int>(std::lround(a.VN * 10.0));
+    instrumentit_->asetaKasiarvot(k);
+  });
   // The rows that have a fix are marked in the table.
   komentaja_->Kuuntele([this](const sheet::Tiedote&) {
     ohjaimet_.taulukko->asetaHavainnot(laskenta_->Havainnot());
@@ -564,6 +592,7 @@ void Paalomake::sidoTapahtumat(const std::vector<QWidget*>& ohjaimet, Etappitaul
   valikosta(valikko.ohjeet, "Ohjeet1Click", &Paalomake::Ohjeet1Click);
   valikosta(valikko.tiedot, "Tiedot1Click", &Paalomake::Tiedot1Click);
   valikosta(valikko.reittikuva, "Reittikuva1Click", &Paalomake::Reittikuva1Click);
+  valikosta(valikko.instrumentit, "Instrumentit1Click", &Paalomake::Instrumentit1Click);
 }
 
 void Paalomake::sijoita() {
@@ -638,9 +667,27 @@ void Paalomake::paivitaValikot() {
 }
 
 bool Paalomake::avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys) {
-  const bool auki = ohjain_->run(Dispatcher::Handler{QStringLiteral("AvaaInstrumentit"),
-                                                     [&] { instrumentit_->avaa(maaritys); }});
-  if (auki && !instrumenttipaneeli_) {
+  return ohjain_->run(
+      Dispatcher::Handler{QStringLiteral("AvaaInstrumentit"), [&] { avaaLahde(maaritys); }});
+}
+
+void Paalomake::avaaLahde(const lahteet::Lahdemaaritys& maaritys, const QString& tallenne) {
+  const bool tallentaen = !tallenne.isEmpty() && !instrumentit_->tallentaa();
+  if (tallentaen) instrumentit_->aloitaTallennus(QFile::encodeName(tallenne).toStdString());
+  try {
+    instrumentit_->avaa(maaritys);
+  } catch (...) {
+    if (tallentaen) {
+      try {
+        instrumentit_->lopetaTallennus();
+      } catch (const std::exception&) {
+        // The source's failure is the one told.
+      }
+    }
+    throw;
+  }
+  TallennaInstrumenttilahde(maaritys);
+  if (!instrumenttipaneeli_) {
     // Below the leg table; the window grows by the panel's height.
     QWidget* alue = centralWidget();
     instrumenttipaneeli_ = new Instrumenttipaneeli(*instrumentit_, ilmoittaja_, skaala_, alue);
@@ -648,7 +695,7 @@ bool Paalomake::avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys) {
     instrumenttipaneeli_->show();
     resize(width(), height() + S(Instrumenttipaneeli::kKorkeus));
   }
-  if (auki && !instrumenttidata_) {
+  if (!instrumenttidata_) {
     // Recording the instruments' data: in the "Ohjelma" menu once a source has been open,
     // after the route plot.
     auto* ohjelma = findChild<QMenu*>(QStringLiteral("Ohjelma1"));
@@ -664,7 +711,12 @@ bool Paalomake::avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys) {
                                        [this] { Tallennainstrumenttidata1Click(); }});
     });
   }
-  return auki;
+  if (tallentaen) instrumenttidata_->setText(QStringLiteral("Lopeta &instrumenttidatan tallennus"));
+}
+
+void Paalomake::Instrumentit1Click() {
+  Instrumenttidialogi d(*this);
+  d.exec();
 }
 
 void Paalomake::Tallennainstrumenttidata1Click() {

@@ -61,6 +61,11 @@ class Paalomake : public QMainWindow {
   // cannot be opened is reported in the error box and the window goes on without it.
   // True when it opened.
   bool avaaInstrumentit(const lahteet::Lahdemaaritys& maaritys);
+  // The same, throwing nav::Exception (or sheet::TiedostoVirhe) with the reason instead of
+  // the error box; with `tallenne`, "Tallenna instrumenttidata" into that file is begun
+  // before the source opens, so that it holds the source's data from the first line. The
+  // source's text is kept in the settings.
+  void avaaLahde(const lahteet::Lahdemaaritys& maaritys, const QString& tallenne = {});
   // The live panel, while a source is open (else nullptr).
   Instrumenttipaneeli* instrumenttipaneeli() const { return instrumenttipaneeli_; }
 
@@ -85,6 +90,7 @@ class Paalomake : public QMainWindow {
     QAction* ohjeet = nullptr;
     QAction* tiedot = nullptr;
     QAction* reittikuva = nullptr;
+    QAction* instrumentit = nullptr;
   };
 
   int S(int px) const;
@@ -110,6 +116,8 @@ class Paalomake : public QMainWindow {
   void Reittikuva1Click();
   // "Tallenna instrumenttidata…" begins the recording; while it runs the same item ends it.
   void Tallennainstrumenttidata1Click();
+  // "Instrumentit…": the instruments dialog.
+  void Instrumentit1Click();
 
   double skaala_ = 1.0;
   bool aktivoitu_ = false;

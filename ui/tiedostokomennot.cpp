@@ -89,7 +89,7 @@ QString Tiedostokomennot::valitse(Laji laji) {
   k.laji = laji;
   // The first dialog opens in the home folder, the later ones where the last file was.
   k.kansio = kansio_.isEmpty() ? QDir::homePath() : kansio_;
-  k.tallennus = laji != Laji::Avaa;
+  k.tallennus = laji != Laji::Avaa && laji != Laji::Toisto;
   const QString nimi = nimi_.isEmpty() ? QStringLiteral("laskenta") : nimi_;
   switch (laji) {
     case Laji::Avaa:
@@ -120,6 +120,11 @@ QString Tiedostokomennot::valitse(Laji laji) {
       k.otsikko = QStringLiteral("Tallenna instrumenttidata");
       k.suodatin = QStringLiteral("Instrumenttitallenteet (*.nmea);;Kaikki tiedostot (*)");
       k.paate = QStringLiteral("nmea");
+      break;
+    case Laji::Toisto:
+      k.otsikko = QStringLiteral("Toistettava instrumenttitiedosto");
+      k.suodatin = QStringLiteral(
+          "Instrumenttitallenteet ja NMEA-lokit (*.nmea *.txt *.log);;Kaikki tiedostot (*)");
       break;
   }
   if (k.tallennus) k.ehdotus = nimi + u'.' + k.paate;

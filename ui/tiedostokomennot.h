@@ -22,7 +22,7 @@ class Tiedostokomennot : public QObject {
   Q_OBJECT
 
  public:
-  enum class Laji { Avaa, Tallenna, Csv, Gpx, Pdf, Instrumenttidata };
+  enum class Laji { Avaa, Tallenna, Csv, Gpx, Pdf, Instrumenttidata, Toisto };
   // What a file dialog asks for.
   struct Kysely {
     Laji laji = Laji::Avaa;
@@ -52,6 +52,8 @@ class Tiedostokomennot : public QObject {
 
   // Asks where "Tallenna instrumenttidata" writes: a path, or empty when cancelled.
   QString valitseInstrumenttidata() { return valitse(Laji::Instrumenttidata); }
+  // Asks which file the instruments dialog replays: a path, or empty when cancelled.
+  QString valitseToistettava() { return valitse(Laji::Toisto); }
 
   // Opens the file as "Avaa laskenta" does; its name becomes the calculation's when
   // `nimeksi`. Throws sheet::TiedostoVirhe naming the file.

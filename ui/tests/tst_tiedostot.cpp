@@ -117,17 +117,17 @@ class TstTiedostot : public QObject {
     }
     QCOMPARE(names, QStringList({"Sulje1", "Tulostalaskenta1", "-", "Avaalaskenta1",
                                  "Tallennalaskenta1", "Vietaulukko1", "Viereitti1", "Tallennapdf1",
-                                 "-", "Reittikuva1", "-", "Havaittupaikka1"}));
+                                 "-", "Reittikuva1", "-", "Havaittupaikka1", "Instrumentit1"}));
     QCOMPARE(texts.mid(3),
              QStringList({"&Avaa laskenta…", "&Tallenna laskenta…", "Vie taulukko (&CSV)…",
                           "Vie reitti (&GPX)…", "Tallenna tuloste &PDF:ksi…", "", "&Reittikuva", "",
-                          "&Havaittu paikka…"}));
+                          "&Havaittu paikka…", "I&nstrumentit…"}));
     QString letters;
     for (const QString& t : texts) {
       const qsizetype i = t.indexOf(u'&');
       if (i >= 0) letters += t.at(i + 1).toUpper();
     }
-    QCOMPARE(letters, QStringLiteral("SATCGPRH"));
+    QCOMPARE(letters, QStringLiteral("SATCGPRHN"));
     QCOMPARE(action("Avaalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     QCOMPARE(action("Tallennalaskenta1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     QVERIFY(action("Vietaulukko1")->shortcut().isEmpty());
