@@ -486,6 +486,9 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
   instrumentit_ = new Instrumenttiohjain(*komentaja_, *nakyma_, *ohjain_, this);
+  // A fix taken while a source is open closes the running leg first.
+  havainto_->setEtapinPaatos([this] { return instrumentit_->havaintoPaattaisi(); },
+                             [this] { return instrumentit_->paataHavaintoon(); });
   // A failed write stops the recording: the notice in the error box, nothing else.
   connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
           [this](const QString& ilmoitus) {
@@ -627,6 +630,7 @@ void Paalomake::Reittikuva1Click() {
     reittikuva_ = new Reittikuva(*laskenta_, ohjaimet_.taulukko,
                                  findChild<QAbstractItemView*>(QStringLiteral("StringGrid1")),
                                  komentaja_.get(), *ohjain_, this);
+    reittikuva_->seuraa(*instrumentit_);
   }
   reittikuva_->avaa();
 }
