@@ -773,6 +773,7 @@ void Reittikuva::avaa() {
     sijoita();
   }
   show();
+  if (instrumentit_) elavaMuuttui();
   pohja_->sovita();
 }
 
@@ -875,9 +876,11 @@ void Reittikuva::seuraa(const Instrumenttiohjain& instrumentit) {
 
 void Reittikuva::elavaMuuttui() {
   viive_.stop();
+  // Nothing is fetched while the window is closed: opening it fetches.
+  if (!isVisible()) return;
   naytetty_.start();
   pohja_->elavaMuuttui();
-  if (isVisible()) paivitaTiedot();
+  paivitaTiedot();
 }
 
 void Reittikuva::asetaHalytys(const QString& teksti) {
