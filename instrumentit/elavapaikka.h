@@ -21,10 +21,10 @@ class Laskenta;
 namespace instrumentit {
 
 struct Elavapaikka {
-  int rivi = 0;                        // the last calculated row (0 the departure)
-  float alkuLati = 0, alkuLongi = 0;   // where the running leg starts
-  float lati = 0, longi = 0;           // the live position
-  bool etappi = false;                 // a leg runs (heading and distance): it was laid off
+  int rivi = 0;                       // the last calculated row (0 the departure)
+  float alkuLati = 0, alkuLongi = 0;  // where the running leg starts
+  float lati = 0, longi = 0;          // the live position
+  bool etappi = false;                // a leg runs (heading and distance): it was laid off
 };
 
 // Nothing before a position has been calculated, or when the leg step fails (a position the

@@ -37,8 +37,8 @@ bool Satelliittijalki::Lisaa(double t, const Sentence& s) {
 }
 
 bool Satelliittijalki::Lisaa(double t, double lati, double longi) {
-  if (!std::isfinite(t) || !std::isfinite(lati) || !std::isfinite(longi) ||
-      std::fabs(lati) > 90 || std::fabs(longi) > 180)
+  if (!std::isfinite(t) || !std::isfinite(lati) || !std::isfinite(longi) || std::fabs(lati) > 90 ||
+      std::fabs(longi) > 180)
     return false;
   ++vastaanotetut_;
   if (!pisteet_.empty()) t = std::max(t, pisteet_.back().aika);
@@ -50,7 +50,8 @@ bool Satelliittijalki::Lisaa(double t, double lati, double longi) {
     return true;
   }
   const Satelliittipaikka& k = pisteet_.back();  // the last one kept
-  const bool pidetaan = t - k.aika >= aika_ || Satelliittimatka(k.lati, k.longi, lati, longi) >= matka_;
+  const bool pidetaan =
+      t - k.aika >= aika_ || Satelliittimatka(k.lati, k.longi, lati, longi) >= matka_;
   if (pidetaan && pisteet_.size() >= as_.enintaan) Harvenna();
   pisteet_.push_back(p);
   viimeinenKesken_ = !pidetaan;

@@ -31,8 +31,8 @@ struct Satelliittipaikka {
 };
 
 struct Jalkiasetukset {
-  double matka = 0.01;        // M
-  double aika = 10;           // s
+  double matka = 0.01;          // M
+  double aika = 10;             // s
   std::size_t enintaan = 8192;  // points; at least 4
 };
 

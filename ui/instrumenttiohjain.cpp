@@ -8,8 +8,6 @@
 
 #include "nav/errors.h"
 #include "nav/notation.h"
-#include "nav/real.h"
-#include "nav/sailing.h"
 #include "sheet/komentaja.h"
 #include "sheet/taulukko.h"
 #include "sheet/view.h"

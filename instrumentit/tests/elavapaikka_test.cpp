@@ -38,7 +38,9 @@ struct Tapaus {
   double pohjoiseen = 0, itaan = 0;
 };
 
-void PrintTo(const Tapaus& c, std::ostream* os) { *os << c.nimi; }
+void PrintTo(const Tapaus& c, std::ostream* os) {
+  *os << c.nimi;
+}
 
 class ElavapaikkaTest : public ::testing::TestWithParam<Tapaus> {};
 
@@ -98,37 +100,63 @@ INSTANTIATE_TEST_SUITE_P(
         Tapaus{.nimi = "eastSixMiles",
                .lahto = {"60", "00,0", "N", "025", "00,0", "E"},
                .etapit = {{.matka = "10,0", .ks = "0  "}},
-               .tosisuunta = 90.0, .matka = 6, .aika = 3600, .rivi = 1, .itaan = 6},
+               .tosisuunta = 90.0,
+               .matka = 6,
+               .aika = 3600,
+               .rivi = 1,
+               .itaan = 6},
         // The leeway turns the heading 80° into the course 90°; a current setting south at
         // 2,0 kn for half an hour drifts a mile.
         Tapaus{.nimi = "leewayAndCurrent",
                .lahto = {"60", "00,0", "N", "025", "00,0", "E"},
                .etapit = {{.matka = "10,0", .ks = "0  "}},
-               .tosisuunta = 80.0, .matka = 5, .aika = 1800,
+               .tosisuunta = 80.0,
+               .matka = 5,
+               .aika = 1800,
                .kasi = {.sorto = 10, .virranSuunta = 180, .virranNopeus = 20},
-               .rivi = 1, .pohjoiseen = -1, .itaan = 5},
+               .rivi = 1,
+               .pohjoiseen = -1,
+               .itaan = 5},
         // A leg accepted after the calculation has no position: the last calculated row.
         Tapaus{.nimi = "uncalculatedRowsWait",
                .lahto = {"60", "00,0", "N", "025", "00,0", "E"},
                .etapit = {{.matka = "10,0", .ks = "0  "}},
                .laskematta = {{.matka = "05,0", .ks = "90 "}},
-               .tosisuunta = 0.0, .matka = 2, .aika = 1200, .rivi = 1, .pohjoiseen = 2},
+               .tosisuunta = 0.0,
+               .matka = 2,
+               .aika = 1200,
+               .rivi = 1,
+               .pohjoiseen = 2},
         // From the fix when the reckoning continues from it, else from the table's position.
         Tapaus{.nimi = "fromTheFixContinuedFrom",
                .lahto = {"60", "00,0", "N", "025", "00,0", "E"},
                .etapit = {{.matka = "10,0", .ks = "0  "}},
-               .havainto = std::pair{1.5f, -2.0f}, .jatka = true,
-               .tosisuunta = 0.0, .matka = 3, .aika = 1800, .rivi = 1, .pohjoiseen = 3},
+               .havainto = std::pair{1.5f, -2.0f},
+               .jatka = true,
+               .tosisuunta = 0.0,
+               .matka = 3,
+               .aika = 1800,
+               .rivi = 1,
+               .pohjoiseen = 3},
         Tapaus{.nimi = "fromThePositionWhenNotContinued",
                .lahto = {"60", "00,0", "N", "025", "00,0", "E"},
                .etapit = {{.matka = "10,0", .ks = "0  "}},
-               .havainto = std::pair{1.5f, -2.0f}, .jatka = false,
-               .tosisuunta = 0.0, .matka = 3, .aika = 1800, .rivi = 1, .pohjoiseen = 3},
+               .havainto = std::pair{1.5f, -2.0f},
+               .jatka = false,
+               .tosisuunta = 0.0,
+               .matka = 3,
+               .aika = 1800,
+               .rivi = 1,
+               .pohjoiseen = 3},
         // East over the 180° meridian: the position is given west of it.
         Tapaus{.nimi = "across180",
                .lahto = {"00", "30,0", "S", "179", "55,0", "E"},
                .etapit = {{.matka = "01,0", .ks = "90 "}},
-               .tosisuunta = 90.0, .matka = 12, .aika = 7200, .rivi = 1, .itaan = 12}),
+               .tosisuunta = 90.0,
+               .matka = 12,
+               .aika = 7200,
+               .rivi = 1,
+               .itaan = 12}),
     [](const ::testing::TestParamInfo<Tapaus>& i) { return std::string(i.param.nimi); });
 
 }  // namespace

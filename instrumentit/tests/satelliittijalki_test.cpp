@@ -21,23 +21,25 @@ constexpr double kRad = std::numbers::pi / 180;
 
 // Great-circle distance in nautical miles (a minute of arc a mile), the test's own measure.
 double Isoympyra(double la1, double lo1, double la2, double lo2) {
-  const double a = std::pow(std::sin((la2 - la1) * kRad / 2), 2) +
-                   std::cos(la1 * kRad) * std::cos(la2 * kRad) *
-                       std::pow(std::sin((lo2 - lo1) * kRad / 2), 2);
+  const double a =
+      std::pow(std::sin((la2 - la1) * kRad / 2), 2) +
+      std::cos(la1 * kRad) * std::cos(la2 * kRad) * std::pow(std::sin((lo2 - lo1) * kRad / 2), 2);
   return 2 * std::asin(std::sqrt(std::min(1.0, a))) / kRad * 60;
 }
 
 struct Purjehdus {
   const char* nimi;
-  double lati, longi;    // start
-  double suunta, nopeus; // true course (°), knots
+  double lati, longi;     // start
+  double suunta, nopeus;  // true course (°), knots
   double tunnit, taajuus;
   // Whether the steps doubled (the cap reached), and the bounds of the points kept.
   bool harvennetaan;
   std::size_t vahintaan, enintaan;
 };
 
-void PrintTo(const Purjehdus& c, std::ostream* os) { *os << c.nimi; }
+void PrintTo(const Purjehdus& c, std::ostream* os) {
+  *os << c.nimi;
+}
 
 struct Ajo {
   Satelliittijalki jalki;
@@ -83,7 +85,8 @@ TEST_P(SatelliittijalkiTest, BoundedEvenAndEveryPointKeptForItsStep) {
   EXPECT_EQ(p.back().aika, a.viimeinen.aika);
   EXPECT_EQ(p.back().longi, a.viimeinen.longi);
   EXPECT_EQ(a.jalki.viimeisin()->lati, a.viimeinen.lati);
-  EXPECT_LE(a.jalki.tavut(), sizeof(Satelliittijalki) + (as.enintaan + 1) * sizeof(Satelliittipaikka));
+  EXPECT_LE(a.jalki.tavut(),
+            sizeof(Satelliittijalki) + (as.enintaan + 1) * sizeof(Satelliittipaikka));
 
   // The steps in force at the end: every kept point (but the latest) lies a whole step
   // from the one before, in distance or in time, and none lies a step and a reading
@@ -128,8 +131,8 @@ TEST(SatelliittijalkiTest, OnlyPositionsAreKept) {
   Satelliittijalki j;
   struct {
     double t, lati, longi;
-  } const kEiPaikkoja[] = {{0, NAN, 25}, {0, 60, INFINITY}, {0, 90.5, 0}, {0, 0, -180.5},
-                           {NAN, 60, 25}};
+  } const kEiPaikkoja[] = {
+      {0, NAN, 25}, {0, 60, INFINITY}, {0, 90.5, 0}, {0, 0, -180.5}, {NAN, 60, 25}};
   for (const auto& c : kEiPaikkoja) EXPECT_FALSE(j.Lisaa(c.t, c.lati, c.longi));
   EXPECT_TRUE(j.pisteet().empty());
   EXPECT_FALSE(j.viimeisin());

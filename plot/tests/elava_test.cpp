@@ -30,7 +30,9 @@ struct Tapaus {
 
 // The live position `pohjoiseen`, `itaan` miles from (lati, longi), in degrees as the sheet
 // keeps them: brought into [-180, 180].
-void PrintTo(const Tapaus& c, std::ostream* os) { *os << c.nimi; }
+void PrintTo(const Tapaus& c, std::ostream* os) {
+  *os << c.nimi;
+}
 
 Maapiste Siirretty(double lati, double longi, double pohjoiseen, double itaan) {
   const double l = lati + pohjoiseen / 60;
@@ -121,28 +123,62 @@ TEST_P(ElavaTest, TheRunningLegEndsAtTheLivePositionAndTheTrackFollows) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tapaukset, ElavaTest,
-    ::testing::Values(
-        Tapaus{"gulf",
-               "60", "05,0", "N", "024", "50,0", "E",
-               {{.aika = "0130", .matka = "12,0", .ks = "120"}, {.matka = "08,0", .ks = "60 "}},
-               3.0, 4.0},
-        Tapaus{"across180east",
-               "10", "00,0", "S", "179", "30,0", "E",
-               {{.matka = "25,0", .ks = "90 "}},
-               -1.0, 12.0},
-        Tapaus{"across180west",
-               "10", "00,0", "N", "179", "50,0", "W",
-               {{.matka = "08,0", .ks = "270"}},
-               2.0, -9.0},
-        Tapaus{"nearThePole",
-               "84", "30,0", "N", "010", "00,0", "E",
-               {{.matka = "20,0", .ks = "0  "}},
-               0.5, 6.0},
-        Tapaus{"noPositionYet", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {}, 3.0,
-               4.0, false}),
-    [](const ::testing::TestParamInfo<Tapaus>& i) { return std::string(i.param.nimi); });
+INSTANTIATE_TEST_SUITE_P(Tapaukset, ElavaTest,
+                         ::testing::Values(Tapaus{"gulf",
+                                                  "60",
+                                                  "05,0",
+                                                  "N",
+                                                  "024",
+                                                  "50,0",
+                                                  "E",
+                                                  {{.aika = "0130", .matka = "12,0", .ks = "120"},
+                                                   {.matka = "08,0", .ks = "60 "}},
+                                                  3.0,
+                                                  4.0},
+                                           Tapaus{"across180east",
+                                                  "10",
+                                                  "00,0",
+                                                  "S",
+                                                  "179",
+                                                  "30,0",
+                                                  "E",
+                                                  {{.matka = "25,0", .ks = "90 "}},
+                                                  -1.0,
+                                                  12.0},
+                                           Tapaus{"across180west",
+                                                  "10",
+                                                  "00,0",
+                                                  "N",
+                                                  "179",
+                                                  "50,0",
+                                                  "W",
+                                                  {{.matka = "08,0", .ks = "270"}},
+                                                  2.0,
+                                                  -9.0},
+                                           Tapaus{"nearThePole",
+                                                  "84",
+                                                  "30,0",
+                                                  "N",
+                                                  "010",
+                                                  "00,0",
+                                                  "E",
+                                                  {{.matka = "20,0", .ks = "0  "}},
+                                                  0.5,
+                                                  6.0},
+                                           Tapaus{"noPositionYet",
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  nullptr,
+                                                  {},
+                                                  3.0,
+                                                  4.0,
+                                                  false}),
+                         [](const ::testing::TestParamInfo<Tapaus>& i) {
+                           return std::string(i.param.nimi);
+                         });
 
 // Nothing from the instruments, and the instruments with nothing to add, draw the frame as
 // it always was: the same texts in the same boxes, the same lines.
