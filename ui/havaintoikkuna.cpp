@@ -369,10 +369,11 @@ void Havaintokomento::Havaittupaikka1Click() {
         tekstit[0] = std::to_string(rivit.back());
         if (kayta) {
           const sheet::Havainto f = sheet::HavaintoPaikka(tekstit);
-          const auto kenttiin =
-              sheet::VirtaKenttiin(komentaja_.laskenta().LaskeVirta(rivit.back(), f.Lati, f.Longi).Virta);
+          const auto kenttiin = sheet::VirtaKenttiin(
+              komentaja_.laskenta().LaskeVirta(rivit.back(), f.Lati, f.Longi).Virta);
           if (!kenttiin)
-            throw nav::Exception("Virta on voimakkaampi kuin virtakenttään mahtuu (enintään 9,9 kn).");
+            throw nav::Exception(
+                "Virta on voimakkaampi kuin virtakenttään mahtuu (enintään 9,9 kn).");
           virsu = kenttiin->Virsuruutu;
           virno = kenttiin->Virnoruutu;
         }

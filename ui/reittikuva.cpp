@@ -858,7 +858,8 @@ void Reittikuva::seuraa(const Instrumenttiohjain& instrumentit) {
     }
     const auto& pisteet = o->satelliitit().pisteet();
     e.satelliitti.reserve(pisteet.size());
-    for (const instrumentit::Satelliittipaikka& s : pisteet) e.satelliitti.push_back({s.lati, s.longi});
+    for (const instrumentit::Satelliittipaikka& s : pisteet)
+      e.satelliitti.push_back({s.lati, s.longi});
     return e;
   });
   viive_.setSingleShot(true);

@@ -24,13 +24,13 @@ using sheet::testing::Leg;
 
 struct Tapaus {
   const char* nimi;
-  std::vector<const char*> lahto;  // the departure's six fields; none: no departure
-  std::vector<Leg> etapit;         // accepted and calculated
-  std::vector<Leg> laskematta;     // accepted after the calculation
+  std::vector<const char*> lahto{};  // the departure's six fields; none: no departure
+  std::vector<Leg> etapit{};         // accepted and calculated
+  std::vector<Leg> laskematta{};     // accepted after the calculation
   // A fix for the last calculated row, this many minutes north and east of its position.
-  std::optional<std::pair<float, float>> havainto;
+  std::optional<std::pair<float, float>> havainto{};
   bool jatka = false;
-  std::optional<double> tosisuunta;
+  std::optional<double> tosisuunta{};
   double matka = 0, aika = 0;  // the running leg: miles, seconds
   Kasiarvot kasi{};
   // Expected: the row, and the live position's miles north and east of the leg's start.

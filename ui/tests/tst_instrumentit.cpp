@@ -202,7 +202,8 @@ class TstInstrumentit : public QObject {
     };
     const auto [la, lam] = osat(lati);
     const auto [lo, lom] = osat(longi);
-    const std::string t[] = {std::to_string(la), QStringLiteral("%1").arg(lam, 3, 10, QChar(u'0')).toStdString(),
+    const std::string t[] = {std::to_string(la),
+                             QStringLiteral("%1").arg(lam, 3, 10, QChar(u'0')).toStdString(),
                              QStringLiteral("%1").arg(lo, 3, 10, QChar(u'0')).toStdString(),
                              QStringLiteral("%1").arg(lom, 3, 10, QChar(u'0')).toStdString()};
     TypeFields(d, {{"Havlatias", t[0].c_str()},
@@ -448,7 +449,8 @@ class TstInstrumentit : public QObject {
     QCOMPARE(rivejaEnnen, static_cast<int>(odotetut.size()));  // the departure and the legs closed
     const std::size_t tapahtumia = ik->w->komentaja().nauhuri().tapahtumat().size();
 
-    const Piste tosi = Jaljella(instrumentit::simulointi::LueJalki(k.jalki.toStdString()), k.viimeinen);
+    const Piste tosi =
+        Jaljella(instrumentit::simulointi::LueJalki(k.jalki.toStdString()), k.viimeinen);
     bool nahty = false;
     watch->expect([&](QWidget* d) {
       nahty = true;
@@ -460,7 +462,8 @@ class TstInstrumentit : public QObject {
       QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("Havaintorivi"))->currentText(),
                QString::number(rivejaEnnen - 1));
       kirjoitaPaikka(d, tosi.lati, tosi.longi);
-      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
       QVERIFY(!d->isVisible());
     });
     ik->get<QAction>("Havaittupaikka1")->trigger();
@@ -493,13 +496,15 @@ class TstInstrumentit : public QObject {
 
     // Saved and opened again in a window of its own: the same table and the same fix.
     const QString polku = dir.filePath(QStringLiteral("havainto.rvl"));
-    ik->w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    ik->w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
     ik->get<QAction>("Tallennalaskenta1")->trigger();
     QCOMPARE(ik->errors, QStringList());
     const QStringList taulukko = Taulukko(*ik);
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    toinen.w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
     toinen.get<QAction>("Avaalaskenta1")->trigger();
     QCOMPARE(toinen.errors, QStringList());
     QCOMPARE(Taulukko(toinen), taulukko);
@@ -525,7 +530,8 @@ class TstInstrumentit : public QObject {
       auto* r = d->findChild<QComboBox*>(QStringLiteral("Havaintorivi"));
       r->setCurrentIndex(0);
       kirjoitaPaikka(d, ik->w->laskenta().PisteLati(1) + 0.01, ik->w->laskenta().PisteLongi(1));
-      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")), Qt::LeftButton);
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
       QVERIFY(!d->isVisible());
     });
     ik->get<QAction>("Havaittupaikka1")->trigger();
@@ -612,10 +618,9 @@ class TstInstrumentit : public QObject {
     r->asetaHalytys(QStringLiteral("Satelliittipaikka poikkeaa"));
     const QImage halytys = pohja->grab().toImage();
     const plot::Laatikko a = pohja->kehys().piirtoalue();
-    const QColor banneri = halytys.pixelColor(static_cast<int>((a.x0 + a.x1) / 2) - 40,
-                                              static_cast<int>(a.y0) + 6);
-    QVERIFY2(banneri.red() > 180 && banneri.green() < 60,
-             qPrintable(banneri.name()));
+    const QColor banneri =
+        halytys.pixelColor(static_cast<int>((a.x0 + a.x1) / 2) - 40, static_cast<int>(a.y0) + 6);
+    QVERIFY2(banneri.red() > 180 && banneri.green() < 60, qPrintable(banneri.name()));
     r->asetaHalytys(QString());
     const QImage ilman = pohja->grab().toImage();
     QCOMPARE(ilman, kuva);
