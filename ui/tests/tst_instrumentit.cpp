@@ -624,6 +624,22 @@ class TstInstrumentit : public QObject {
     r->asetaHalytys(QString());
     const QImage ilman = pohja->grab().toImage();
     QCOMPARE(ilman, kuva);
+
+    // The ship sails on 20 miles east: fitted, the view follows; zoomed, it stays.
+    plot::Elava siirretty = pohja->elava();
+    siirretty.paikka.longi += 20.0 / 60 / std::cos(siirretty.paikka.lati * std::numbers::pi / 180);
+    const plot::Kehys ennen = pohja->kehys();
+    QVERIFY(!ennen.piirtoalue().sisaltaa(
+        ennen.kuvaan(plot::Projisoi(pohja->reitti(), siirretty).paikka)));
+    pohja->asetaElava([&siirretty] { return siirretty; });
+    const plot::Piste kaukana =
+        pohja->kehys().kuvaan(plot::Projisoi(pohja->reitti(), siirretty).paikka);
+    QVERIFY(pohja->kehys().piirtoalue().sisaltaa(kaukana));
+    pohja->siirra(-300, 0);
+    const plot::Piste keskella = pohja->kehys().keskus();
+    siirretty.paikka.longi += 20.0 / 60 / std::cos(siirretty.paikka.lati * std::numbers::pi / 180);
+    pohja->elavaMuuttui();
+    QCOMPARE(pohja->kehys().keskus().x, keskella.x);
   }
 };
 
