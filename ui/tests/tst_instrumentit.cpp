@@ -514,6 +514,39 @@ class TstInstrumentit : public QObject {
     QCOMPARE(avatut[0].Lati, havainnot[0].Lati);
     QCOMPARE(avatut[0].Longi, havainnot[0].Longi);
     QCOMPARE(avatut[0].Jatka, true);
+
+    // Another fix at once: the leg just begun is too short to enter, it runs on, and the
+    // fix goes to the last row, whose fix it replaces when the navigator says so.
+    QVERIFY(!ik->w->instrumentit().havaintoPaattaisi());
+    const float ensimmainen = havainnot[0].Lati;
+    QString kysytty;
+    watch->expect([&](QWidget* d) {
+      QTRY_COMPARE(QApplication::activeWindow(), d);
+      QVERIFY(!d->findChild<QLabel*>(QStringLiteral("Havaintoetappi")));
+      kirjoitaPaikka(d, tosi.lati + 0.01, tosi.longi);
+      QTimer vastaus;
+      vastaus.setInterval(10);
+      connect(&vastaus, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        vastaus.stop();
+        kysytty = box->text();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Kylla")), Qt::LeftButton);
+      });
+      vastaus.start();
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    });
+    ik->get<QAction>("Havaittupaikka1")->trigger();
+    QCOMPARE(ik->errors, QStringList());
+    QVERIFY2(kysytty.startsWith(QStringLiteral("Rivillä %1 on jo havaittu paikka").arg(rivi)),
+             qPrintable(kysytty));
+    QCOMPARE(ik->rows(), rivi + 1);
+    QCOMPARE(annetut.size(), odotetut.size());
+    QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
+    QCOMPARE(ik->w->laskenta().Havainnot()[0].Rivi, rivi);
+    QCOMPARE(std::lround((ik->w->laskenta().Havainnot()[0].Lati - ensimmainen) * 600), 6L);
   }
 
   // A fix for an earlier row is a fix of the past: no leg is closed, the fix goes to the
