@@ -31,17 +31,19 @@ struct Ikkuna {
 // the last one kept; a segment leaving the frame ends a part.
 class Jalki {
  public:
-  Jalki(Piirros& p, double raja) : p_(p), raja2_(raja * raja) {}
+  Jalki(Piirros& p, double raja) : Jalki(p.maajalki, p.osat, raja) {}
+  Jalki(std::vector<Piste>& pisteet, std::vector<std::size_t>& osat, double raja)
+      : pisteet_(pisteet), osat_(osat), raja2_(raja * raja) {}
 
   void jana(Piste a, Piste b, bool alkuLeikattu, bool loppuLeikattu) {
     if (!auki_ || alkuLeikattu) {
       sulje();
-      p_.osat.push_back(p_.maajalki.size());
-      p_.maajalki.push_back(a);
+      osat_.push_back(pisteet_.size());
+      pisteet_.push_back(a);
       auki_ = true;
     }
-    if (loppuLeikattu || Etaisyys2(b, p_.maajalki.back()) >= raja2_) {
-      p_.maajalki.push_back(b);
+    if (loppuLeikattu || Etaisyys2(b, pisteet_.back()) >= raja2_) {
+      pisteet_.push_back(b);
       odottaa_ = false;
     } else {
       kesken_ = b;
@@ -51,13 +53,14 @@ class Jalki {
   }
   void katko() { sulje(); }
   void sulje() {
-    if (auki_ && odottaa_) p_.maajalki.push_back(kesken_);
+    if (auki_ && odottaa_) pisteet_.push_back(kesken_);
     odottaa_ = false;
     auki_ = false;
   }
 
  private:
-  Piirros& p_;
+  std::vector<Piste>& pisteet_;
+  std::vector<std::size_t>& osat_;
   double raja2_;
   bool auki_ = false, odottaa_ = false;
   Piste kesken_{};
@@ -65,11 +68,16 @@ class Jalki {
 
 }  // namespace
 
-Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t, const Mitat& m) {
+Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t, const Mitat& m,
+               const ElavaLehdella* elava) {
   Piirros p;
   p.ruudukko = LaskeRuudukko(k);
   p.mittakaava = LaskeMittakaava(k);
   Nimettavat nimettavat;
+  if (elava && !elava->halytys.empty()) {
+    p.halytys = true;
+    nimettavat.halytys = elava->halytys;
+  }
   if (!r.lahtoOn()) {
     Sijoittele(p, k, m, nimettavat);
     return p;
@@ -170,6 +178,38 @@ Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu, const Tiheys& t,
     p.korostusPaikka = p.lahtoNakyy;
     p.korostettu = p.lahto;
   }
+
+  if (elava) {
+    if (elava->etappi) {
+      const Piste a = k.kuvaan(elava->alku), b = k.kuvaan(elava->paikka);
+      Jana j{a, b};
+      if (Etaisyys2(a, b) > 0 && ik.leikkaa(j)) {
+        p.elavaEtappiNakyy = true;
+        p.elavaEtappi = j;
+      }
+      p.elavaNakyy = ik.sisalla(b);
+      p.elava = b;
+    }
+    const std::vector<Piste>& s = elava->satelliitti;
+    if (!s.empty()) {
+      Jalki jalki(p.satelliitti, p.satelliittiOsat, t.jalki);
+      Piste edellinen = k.kuvaan(s.front());
+      for (std::size_t i = 1; i < s.size(); ++i) {
+        const Piste b = k.kuvaan(s[i]);
+        Jana j{edellinen, b};
+        if (ik.leikkaa(j)) {
+          jalki.jana(j.a, j.b, j.a.x != edellinen.x || j.a.y != edellinen.y,
+                     j.b.x != b.x || j.b.y != b.y);
+        } else {
+          jalki.katko();
+        }
+        edellinen = b;
+      }
+      jalki.sulje();
+      p.satelliittiViime = edellinen;
+      p.satelliittiViimeNakyy = ik.sisalla(edellinen);
+    }
+  }
   Sijoittele(p, k, m, nimettavat);
   return p;
 }
@@ -182,8 +222,12 @@ bool Rajoissa(const Piirros& p, const Kehys& k, const Tiheys& t) {
            q.y <= y1;
   };
   auto okJ = [&](const Jana& j) { return ok(j.a) && ok(j.b); };
-  for (const Piste& q : p.maajalki)
-    if (!ok(q)) return false;
+  for (const auto* v : {&p.maajalki, &p.satelliitti})
+    for (const Piste& q : *v)
+      if (!ok(q)) return false;
+  if (p.elavaEtappiNakyy && !okJ(p.elavaEtappi)) return false;
+  if (p.elavaNakyy && !ok(p.elava)) return false;
+  if (p.satelliittiViimeNakyy && !ok(p.satelliittiViime)) return false;
   for (const auto* v : {&p.vesi, &p.virta, &p.korostus, &p.havaintoVirrat, &p.jatkot})
     for (const Jana& j : *v)
       if (!okJ(j)) return false;

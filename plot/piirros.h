@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plot/elava.h"
 #include "plot/merkatori.h"
 #include "plot/reitti.h"
 #include "plot/ruudukko.h"
@@ -39,6 +40,8 @@ inline constexpr double kPaikkaSade = 6;    // the estimated position's triangle
 inline constexpr double kKehaSade = 6;      // the circle of the departure and of a fix
 inline constexpr double kMerkkiSade = 2.5;  // the dead-reckoning dot
 inline constexpr double kPaaSade = 2;       // the end of a line
+inline constexpr double kElavaSade = 6;     // the live position's half circle
+inline constexpr double kHalytysSade = 10;  // the ring round the latest satellite position
 
 enum class Laji : std::uint8_t {
   Rivi,         // a row number beside its position (0 the departure)
@@ -48,6 +51,7 @@ enum class Laji : std::uint8_t {
   Huomautus,    // the clamp note near the poles, in the bottom band
   Meridiaani,   // a meridian's longitude, in the top band
   Leveyspiiri,  // a parallel's latitude, in the left band
+  Halytys,      // the watch's alarm, a banner at the top of the drawing area
 };
 
 // A placed text: painted from the left end of its box, on the baseline `lasku` above the
@@ -96,6 +100,20 @@ struct Piirros {
   // position always.
   int harvennus = 1;
   int numeroimatta = 0;  // positions in the drawing area without a number
+
+  // From the instruments (nothing without them): the running leg, dashed, from its start
+  // to the live dead-reckoning position and that position's symbol (a half circle over a
+  // dot); the satellite track, polylines as the ground track's parts; its latest position,
+  // ringed while the watch raises an alarm (written in the banner, Laji::Halytys).
+  bool elavaEtappiNakyy = false;
+  Jana elavaEtappi;
+  bool elavaNakyy = false;
+  Piste elava;
+  std::vector<Piste> satelliitti;
+  std::vector<std::size_t> satelliittiOsat;
+  bool satelliittiViimeNakyy = false;
+  Piste satelliittiViime;
+  bool halytys = false;
 };
 
 // Pixel distances of the simplification.
@@ -108,8 +126,9 @@ struct Tiheys {
 
 // The frame's drawing of the route with its texts placed (sijoittelu.h) in the measures
 // `m`; `korostettu` is the highlighted row (0 or none: -1).
+// `elava`: what the instruments add, projected (elava.h), or nothing.
 Piirros Piirra(const Reitti& r, const Kehys& k, int korostettu = -1, const Tiheys& t = {},
-               const Mitat& m = {});
+               const Mitat& m = {}, const ElavaLehdella* elava = nullptr);
 
 // Every coordinate of the drawing is finite and within the frame and its margin.
 bool Rajoissa(const Piirros& p, const Kehys& k, const Tiheys& t = {});

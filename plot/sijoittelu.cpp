@@ -394,6 +394,32 @@ void Sijoittele(Piirros& p, const Kehys& k, const Mitat& m, const Nimettavat& n)
       if (j > alku) s.viivat().lisaa(p.maajalki[j - 1], p.maajalki[j]);
     }
   }
+  // From the instruments: the live position and the latest satellite position are marks,
+  // the running leg's ends too; the leg and the satellite track only count against a place.
+  if (p.elavaNakyy) v.lisaa(Ymparilla(p.elava, kElavaSade));
+  if (p.elavaEtappiNakyy) {
+    v.lisaa(Ymparilla(p.elavaEtappi.a, kPaaSade));
+    v.lisaa(Ymparilla(p.elavaEtappi.b, kPaaSade));
+    s.viivat().lisaa(p.elavaEtappi.a, p.elavaEtappi.b);
+  }
+  if (p.satelliittiViimeNakyy)
+    v.lisaa(Ymparilla(p.satelliittiViime, p.halytys ? kHalytysSade : kPaaSade));
+  for (std::size_t i = 0; i < p.satelliittiOsat.size(); ++i) {
+    const std::size_t alku = p.satelliittiOsat[i];
+    const std::size_t loppu =
+        i + 1 < p.satelliittiOsat.size() ? p.satelliittiOsat[i + 1] : p.satelliitti.size();
+    for (std::size_t j = alku + 1; j < loppu; ++j)
+      s.viivat().lisaa(p.satelliitti[j - 1], p.satelliitti[j]);
+  }
+  // The alarm's banner at the top centre of the drawing area, before every other text.
+  if (!n.halytys.empty()) {
+    const double w = std::min(m.pituus(n.halytys) + 12, alue.leveys());
+    const double h = m.korkeus() + 6;
+    const double x0 = alue.x0 + (alue.leveys() - w) / 2, y0 = alue.y0 + 4;
+    const Laatikko b{x0, y0, x0 + w, y0 + h};
+    p.tekstit.push_back({n.halytys, b, Laji::Halytys});
+    v.lisaa(b);
+  }
   if (p.paalinjaNakyy) {
     v.lisaa(Ymparilla(p.paalinja.a, kPaaSade));
     v.lisaa(Ymparilla(p.paalinja.b, kPaaSade));

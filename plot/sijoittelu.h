@@ -33,6 +33,7 @@ struct Nimettavat {
   std::vector<Nimio> rivit;  // positions in the drawing area by row (0 the departure)
   int viimeinen = -1;        // the last position's row: always labelled with the departure
   std::string huomautus;     // the clamp note, or empty
+  std::string halytys;       // the watch's alarm, a banner at the top, or empty
 };
 
 // Fills p.tekstit, p.nimiot, p.mittaviiva and p.harvennus for the frame `k` (its drawing

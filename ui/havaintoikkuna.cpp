@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "nav/errors.h"
+#include "sheet/havainto.h"
 #include "sheet/komentaja.h"
 #include "sheet/sheet.h"
 #include "ui/dispatcher.h"
@@ -224,10 +226,30 @@ bool Havaintoikkuna::korvataanko() {
                      QStringLiteral("Korvauskysymys"), false);
 }
 
+bool Havaintoikkuna::viimeinenRivi() const {
+  return rivi_->count() > 0 && rivi_->currentIndex() == rivi_->count() - 1;
+}
+
+void Havaintoikkuna::setUusiRivi(std::function<bool()> uusiRivi) {
+  uusiRivi_ = std::move(uusiRivi);
+  if (!uusiRivi_ || !uusiRivi_()) return;
+  etappi_ = new Tulosteksti(
+      QStringLiteral("Havainto päättää instrumenttien käynnissä olevan etapin: viimeisen rivin "
+                     "havainto kirjataan päätetyn etapin riville."),
+      this);
+  etappi_->setObjectName(QStringLiteral("Havaintoetappi"));
+  etappi_->setAccessibleName(QStringLiteral("Käynnissä oleva etappi"));
+  etappi_->setTextFormat(Qt::PlainText);
+  etappi_->setWordWrap(true);
+  static_cast<QBoxLayout*>(layout())->insertWidget(1, etappi_);
+}
+
 void Havaintoikkuna::toteuta(bool kayta) {
   kaytaVirtaa_ = kayta;
   if (!toteutus_ || !sheet::HavaintoValmis(tekstit())) return;
-  if (rivinHavainto() && !korvataanko()) return;
+  // A fix taken now goes to the row of the leg it closes: the last row's fix stays.
+  const bool uudelle = uusiRivi_ && viimeinenRivi() && uusiRivi_();
+  if (rivinHavainto() && !uudelle && !korvataanko()) return;
   const bool onnistui =
       aja(kayta ? QStringLiteral("KaytavirtaaClick") : QStringLiteral("KirjaahavaintoClick"),
           [this, kayta] {
@@ -335,15 +357,36 @@ void Havaintokomento::Havaittupaikka1Click() {
   d.setAjo([this](const QString& nimi, const std::function<void()>& f) {
     return ohjain_.run(Dispatcher::Handler{nimi, f});
   });
+  if (paattaisi_) d.setUusiRivi(paattaisi_);
   d.setToteutus([this](const Havaintoikkuna& h, bool kayta) {
-    komentaja_.AjaHavainto(h.kirjattavat());
+    std::vector<std::string> tekstit = h.kirjattavat();
+    std::string virsu = h.virsuteksti(), virno = h.virnoteksti();
+    // With the instruments a fix for the last row is taken now: the running leg is closed
+    // and entered first, and the fix kept for its row, the current found from that row.
+    if (paata_ && h.viimeinenRivi() && paata_()) {
+      const std::vector<int> rivit = komentaja_.laskenta().HavaintoRivit();
+      if (!rivit.empty() && std::to_string(rivit.back()) != tekstit[0]) {
+        tekstit[0] = std::to_string(rivit.back());
+        if (kayta) {
+          const sheet::Havainto f = sheet::HavaintoPaikka(tekstit);
+          const auto kenttiin = sheet::VirtaKenttiin(
+              komentaja_.laskenta().LaskeVirta(rivit.back(), f.Lati, f.Longi).Virta);
+          if (!kenttiin)
+            throw nav::Exception(
+                "Virta on voimakkaampi kuin virtakenttään mahtuu (enintään 9,9 kn).");
+          virsu = kenttiin->Virsuruutu;
+          virno = kenttiin->Virnoruutu;
+        }
+      }
+    }
+    komentaja_.AjaHavainto(tekstit);
     if (!kayta) return;
     // As if typed into the current's fields and each left in turn.
-    auto* virsu = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virsuruutu"));
-    auto* virno = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virnoruutu"));
-    virsu->setMaskText(Q(h.virsuteksti()));
+    auto* virsuKentta = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virsuruutu"));
+    auto* virnoKentta = ikkuna_->findChild<MaskEdit*>(QStringLiteral("Virnoruutu"));
+    virsuKentta->setMaskText(Q(virsu));
     komentaja_.Aja(sheet::Toiminto::VirsuruutuExit);
-    virno->setMaskText(Q(h.virnoteksti()));
+    virnoKentta->setMaskText(Q(virno));
     komentaja_.Aja(sheet::Toiminto::VirnoruutuExit);
   });
   d.setPoisto([this](const std::string& rivi) { komentaja_.AjaHavainnonPoisto(rivi); });

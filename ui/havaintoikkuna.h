@@ -63,6 +63,12 @@ class Havaintoikkuna : public QDialog {
   // it does not fail.
   using Poisto = std::function<void(const std::string& rivi)>;
   void setPoisto(Poisto p) { poisto_ = std::move(p); }
+  // With the instruments: a fix for the last row is taken now and closes the running leg,
+  // going to the new row (no question about the last row's own fix). `uusiRivi` tells
+  // whether it would; the window says so below the position.
+  void setUusiRivi(std::function<bool()> uusiRivi);
+  // The row picked is the last calculated one: the fix is taken now.
+  bool viimeinenRivi() const;
 
  private:
   void paivita();
@@ -88,6 +94,8 @@ class Havaintoikkuna : public QDialog {
   Ajo ajo_;
   Toteutus toteutus_;
   Poisto poisto_;
+  std::function<bool()> uusiRivi_;
+  QLabel* etappi_ = nullptr;  // with the instruments: the running leg will be closed
 };
 
 // The menu command: enabled while the table has a calculated leg row; opens the window
@@ -102,6 +110,13 @@ class Havaintokomento : public QObject {
   // Enables the command as `tilat` says (the window calls it after every command's notice).
   void naytaTila(const sheet::Kaytettavyys& tilat);
   QAction* toiminto() const { return toiminto_; }
+  // With the instruments (ui/instrumenttiohjain.h): whether a fix taken now closes the
+  // running leg, and closing it (true when a leg was entered). A fix kept for the last row
+  // is then kept for the row of the leg just closed.
+  void setEtapinPaatos(std::function<bool()> paattaisi, std::function<bool()> paata) {
+    paattaisi_ = std::move(paattaisi);
+    paata_ = std::move(paata);
+  }
 
  private:
   void Havaittupaikka1Click();
@@ -110,4 +125,5 @@ class Havaintokomento : public QObject {
   sheet::Komentaja& komentaja_;
   Dispatcher& ohjain_;
   QPointer<QAction> toiminto_;
+  std::function<bool()> paattaisi_, paata_;
 };

@@ -8,8 +8,6 @@
 
 #include "nav/errors.h"
 #include "nav/notation.h"
-#include "nav/real.h"
-#include "nav/sailing.h"
 #include "sheet/komentaja.h"
 #include "sheet/taulukko.h"
 #include "sheet/view.h"
@@ -115,7 +113,9 @@ void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
               // A replay read to its end: its last line without a line end.
               const double t = lahde_->kello();
               jakaja_.Finish([&](std::string_view rivi) {
-                muodostaja_.Lue(t, lukija_.Read(rivi, lause_), lause_, valmiit_);
+                const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
+                muodostaja_.Lue(t, tulos, lause_, valmiit_);
+                if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(t, lause_);
               });
               anna();
             }
@@ -150,7 +150,9 @@ void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
   if (tallentaja_.kaynnissa()) tallentaja_.kirjaa(tavut, aika);
   jakaja_.Feed(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
                [&](std::string_view rivi) {
-                 muodostaja_.Lue(aika, lukija_.Read(rivi, lause_), lause_, valmiit_);
+                 const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
+                 muodostaja_.Lue(aika, tulos, lause_, valmiit_);
+                 if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(aika, lause_);
                });
   anna();
   // Stale data coming back is shown at once.
@@ -185,9 +187,35 @@ void Instrumenttiohjain::anna() {
   // Never inside a leg being entered, nor while a modal window (the error box, a dialog)
   // waits for the navigator: the legs wait, and the timer tries again.
   if (antamassa_ || QApplication::activeModalWidget()) return;
+  annaKaikki();
+}
+
+bool Instrumenttiohjain::annaKaikki() {
   antamassa_ = true;
   while (!odottavat_.empty() && annaYksi(odottavat_.front())) odottavat_.pop_front();
   antamassa_ = false;
+  return odottavat_.empty();
+}
+
+bool Instrumenttiohjain::havaintoPaattaisi() const {
+  if (!lahde_ || antamassa_ || !komentaja_.Kaytettavissa().komento(sheet::Command::Okarvotnappi))
+    return false;
+  // Tried on a copy of the former: nothing changes.
+  instrumentit::Etapinmuodostaja koe = muodostaja_;
+  std::vector<instrumentit::Muodostettu> v;
+  return koe.Paata(lahde_->kello(), instrumentit::Paattymissyy::kHavainto, v);
+}
+
+bool Instrumenttiohjain::paataHavaintoon() {
+  if (!havaintoPaattaisi()) return false;
+  const bool suljettu =
+      muodostaja_.Paata(lahde_->kello(), instrumentit::Paattymissyy::kHavainto, valmiit_);
+  for (auto& e : valmiit_) odottavat_.push_back(std::move(e));
+  valmiit_.clear();
+  // Entered now, though the fix window is the modal one: the fix waits for its row.
+  const bool annettu = annaKaikki() && suljettu;
+  emit muuttui();
+  return annettu;
 }
 
 bool Instrumenttiohjain::annaYksi(const instrumentit::Muodostettu& e) {
@@ -207,28 +235,14 @@ bool Instrumenttiohjain::annaYksi(const instrumentit::Muodostettu& e) {
   return true;
 }
 
+std::optional<instrumentit::Elavapaikka> Instrumenttiohjain::elavaPaikka() const {
+  return instrumentit::LaskeElavaPaikka(komentaja_.laskenta(), muodostaja_.Kaynnissa(),
+                                        muodostaja_.kasiarvot());
+}
+
 std::optional<std::pair<QString, QString>> Instrumenttiohjain::paikka() const {
-  const sheet::Laskenta& laskenta = komentaja_.laskenta();
-  int rivi = nakyma_.rowCount() - 1;
-  while (rivi >= 0 && nakyma_.cell(sheet::kLati, rivi).empty()) --rivi;
-  if (rivi < 0) return std::nullopt;
-  nav::Etappi e;
-  e.PaikkaLati = e.EdellinenLati = laskenta.PisteLati(rivi);
-  e.PaikkaLongi = laskenta.PisteLongi(rivi);
-  const instrumentit::Etapinmuodostaja::Kulku k = muodostaja_.Kaynnissa();
-  const instrumentit::Kasiarvot& kasi = muodostaja_.kasiarvot();
-  if (k.tosisuunta && k.matka > 0) {
-    e.TSRad = nav::Store(nav::Divide(*k.tosisuunta + kasi.sorto, nav::kDegreeDivisor));
-    e.Matka = static_cast<float>(k.matka);
-    e.VSRad = nav::Store(nav::Divide(kasi.virranSuunta, nav::kDegreeDivisor));
-    e.VM = static_cast<float>(kasi.virranNopeus / 10.0 * k.aika / 3600);
-    try {
-      nav::EtappiLasku(e);
-    } catch (const nav::Exception&) {
-      return std::nullopt;
-    }
-  }
-  return std::pair{
-      QString::fromStdString(nav::PaikkaTeksti(e.PaikkaLati > 0 ? "N" : "S", e.PaikkaLati)),
-      QString::fromStdString(nav::PaikkaTeksti(e.PaikkaLongi > 0 ? "E" : "W", e.PaikkaLongi))};
+  const auto p = elavaPaikka();
+  if (!p) return std::nullopt;
+  return std::pair{QString::fromStdString(nav::PaikkaTeksti(p->lati > 0 ? "N" : "S", p->lati)),
+                   QString::fromStdString(nav::PaikkaTeksti(p->longi > 0 ? "E" : "W", p->longi))};
 }

@@ -14,8 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "instrumentit/elavapaikka.h"
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/satelliittijalki.h"
 #include "lahteet/lahde.h"
 #include "lahteet/tallentaja.h"
 
@@ -56,6 +58,19 @@ class Instrumenttiohjain : public QObject {
   // time), in the program's notation ("N59°50,0'", "E024°50,0'"); nothing before a position
   // has been calculated.
   std::optional<std::pair<QString, QString>> paikka() const;
+  // The same position in degrees, with the running leg's start (instrumentit/elavapaikka.h):
+  // what the route plot draws.
+  std::optional<instrumentit::Elavapaikka> elavaPaikka() const;
+  // The valid satellite positions received (RMC, GGA, GNS, GLL), decimated and bounded.
+  const instrumentit::Satelliittijalki& satelliitit() const { return satelliitit_; }
+
+  // A fix taken now: the running leg closed at this moment (for a fix) and entered with any
+  // leg waiting, even while the fix window is open, so that the fix belongs to the row that
+  // ends where it was taken. False without a source, when the sheet takes no leg now, or
+  // when the leg is too short to enter (it runs on; the fix goes to the last row).
+  bool paataHavaintoon();
+  // Whether paataHavaintoon would enter a leg now (nothing is changed).
+  bool havaintoPaattaisi() const;
   // Legs formed and not yet entered (waiting for the departure to be accepted).
   std::size_t odottavat() const { return odottavat_.size(); }
   // The navigator's own values the legs are given (deviation, variation, leeway, current).
@@ -90,6 +105,8 @@ class Instrumenttiohjain : public QObject {
   void tick();
   // Enters the legs formed, as far as the sheet takes them now.
   void anna();
+  // Enters the legs formed as far as the sheet takes them; true when none is left waiting.
+  bool annaKaikki();
   bool annaYksi(const instrumentit::Muodostettu& e);
 
   sheet::Komentaja& komentaja_;
@@ -99,6 +116,7 @@ class Instrumenttiohjain : public QObject {
   instrumentit::LineSplitter jakaja_;
   instrumentit::Reader lukija_;
   instrumentit::Etapinmuodostaja muodostaja_;
+  instrumentit::Satelliittijalki satelliitit_;
   instrumentit::Sentence lause_;
   std::vector<instrumentit::Muodostettu> valmiit_;
   std::deque<instrumentit::Muodostettu> odottavat_;

@@ -502,6 +502,9 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
     instrumentit_->asetaAsetukset(
         instrumentit::Asetuksiksi(a.paattaminen, instrumentit_->asetukset()));
   }
+  // A fix taken while a source is open closes the running leg first.
+  havainto_->setEtapinPaatos([this] { return instrumentit_->havaintoPaattaisi(); },
+                             [this] { return instrumentit_->paataHavaintoon(); });
   // A failed write stops the recording: the notice in the error box, nothing else.
   connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
           [this](const QString& ilmoitus) {
@@ -656,6 +659,7 @@ void Paalomake::Reittikuva1Click() {
     reittikuva_ = new Reittikuva(*laskenta_, ohjaimet_.taulukko,
                                  findChild<QAbstractItemView*>(QStringLiteral("StringGrid1")),
                                  komentaja_.get(), *ohjain_, this);
+    reittikuva_->seuraa(*instrumentit_);
   }
   reittikuva_->avaa();
 }

@@ -38,6 +38,7 @@
 #include "sheet/tiedosto.h"
 #include "ui/dispatcher.h"
 #include "ui/etappimalli.h"
+#include "ui/instrumenttiohjain.h"
 #include "ui/saavutettavuus.h"
 
 namespace {
@@ -61,6 +62,9 @@ const QColor kVirta(0, 140, 70);
 const QColor kMaa(20, 20, 20);
 const QColor kPaa(200, 30, 30);
 const QColor kKorostus(255, 160, 0, 170);
+// The instruments' own: the live reckoning and the satellite track.
+const QColor kElava(170, 0, 150);
+const QColor kSatelliitti(215, 105, 0);
 
 // The two strokes of an arrowhead at b, for a vector from a.
 void Nuoli(QVector<QLineF>& viivat, QPointF a, QPointF b) {
@@ -130,6 +134,24 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.setPen(QPen(kKorostus, 9, Qt::SolidLine, Qt::RoundCap));
     for (const plot::Jana& j : d.korostus) p.drawLine(P(j.a), P(j.b));
     if (d.korostusPaikka) p.drawPoint(P(d.korostettu));
+  }
+
+  // The satellite track beneath the reckoning, a broad band of its own colour that shows on
+  // both sides of the ground track where the two agree.
+  if (!d.satelliittiOsat.empty()) {
+    QColor vyo = kSatelliitti;
+    vyo.setAlpha(150);
+    p.setPen(QPen(vyo, 5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const std::size_t osia = d.satelliittiOsat.size();
+    for (std::size_t i = 0; i < osia; ++i) {
+      const std::size_t alku = d.satelliittiOsat[i];
+      const std::size_t loppu = i + 1 < osia ? d.satelliittiOsat[i + 1] : d.satelliitti.size();
+      if (loppu <= alku + 1) continue;
+      QPolygonF viiva;
+      viiva.reserve(static_cast<qsizetype>(loppu - alku));
+      for (std::size_t j = alku; j < loppu; ++j) viiva << P(d.satelliitti[j]);
+      p.drawPolyline(viiva);
+    }
   }
 
   // The overall course line.
@@ -210,6 +232,35 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
   if (d.lahtoNakyy) keha(d.lahto);
   // A fix: the same symbol as the departure.
   for (const plot::Nimio& h : d.havainnot) keha(h.p);
+
+  // The running leg in progress, dashed, to the live position: the dead-reckoning symbol, a
+  // half circle over a dot. The latest satellite position a dot of its own colour, ringed
+  // in red while the watch raises an alarm.
+  if (d.elavaEtappiNakyy) {
+    p.setPen(QPen(kElava, 2, Qt::DashLine, Qt::FlatCap));
+    p.drawLine(P(d.elavaEtappi.a), P(d.elavaEtappi.b));
+  }
+  if (d.satelliittiViimeNakyy) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(kSatelliitti);
+    p.drawEllipse(P(d.satelliittiViime), 3, 3);
+    p.setBrush(Qt::NoBrush);
+  }
+  if (d.elavaNakyy) {
+    const double r = plot::kElavaSade;
+    const QPointF c = P(d.elava);
+    p.setPen(QPen(kElava, 2));
+    p.drawArc(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), 0, 180 * 16);
+    p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kElava);
+    p.drawEllipse(c, 1.8, 1.8);
+    p.setBrush(Qt::NoBrush);
+  }
+  if (d.satelliittiViimeNakyy && d.halytys) {
+    p.setPen(QPen(kPaa, 2.5));
+    p.drawEllipse(P(d.satelliittiViime), plot::kHalytysSade, plot::kHalytysSade);
+  }
   p.restore();
 
   // The neat line round the drawing area.
@@ -225,8 +276,15 @@ void PiirraReittikuva(QPainter& p, const plot::Piirros& d, double leveys, double
     p.drawLine(b0 + QPointF(0, -4), b0 + QPointF(0, 4));
   }
 
-  // Every text at its placed box, on the box's baseline.
+  // Every text at its placed box, on the box's baseline; the alarm white on red.
   for (const plot::Teksti& t : d.tekstit) {
+    if (t.laji == plot::Laji::Halytys) {
+      const QRectF b(t.laatikko.x0, t.laatikko.y0, t.laatikko.leveys(), t.laatikko.korkeus());
+      p.fillRect(b, kPaa);
+      p.setPen(Qt::white);
+      p.drawText(b, Qt::AlignCenter, Q(t.teksti));
+      continue;
+    }
     switch (t.laji) {
       case plot::Laji::Havainto:
         p.setPen(kVirta);
@@ -294,6 +352,7 @@ void Reittipohja::paivita() {
   if (reitti_.lahtoOn() && (!oliLahto || !sovitettu_)) {
     kehys_.sovita(reitti_.alue());
     sovitettu_ = true;
+    sovitettuna_ = true;
   }
   const int n = static_cast<int>(reitti_.etapit().size());
   if (korostettu_ > n) korostettu_ = -1;
@@ -303,7 +362,13 @@ void Reittipohja::paivita() {
 
 plot::Piirros Reittipohja::piirros() {
   reitti();
-  plot::Piirros d = plot::Piirra(reitti_, kehys_, korostettu_, {}, mitat_);
+  plot::Piirros d;
+  if (elava_.tyhja()) {
+    d = plot::Piirra(reitti_, kehys_, korostettu_, {}, mitat_);
+  } else {
+    const plot::ElavaLehdella l = plot::Projisoi(reitti_, elava_);
+    d = plot::Piirra(reitti_, kehys_, korostettu_, {}, mitat_, &l);
+  }
   std::string harvennus =
       plot::HarvennusTeksti(d.harvennus, static_cast<int>(reitti_.etapit().size()), d.numeroimatta);
   if (harvennus != harvennus_) {
@@ -314,7 +379,11 @@ plot::Piirros Reittipohja::piirros() {
 }
 
 void Reittipohja::sovita() {
-  kehys_.sovita(reitti().alue());
+  if (elava_.tyhja())
+    kehys_.sovita(reitti().alue());
+  else
+    kehys_.sovita(plot::SovitusAlue(reitti(), plot::Projisoi(reitti_, elava_)));
+  sovitettuna_ = true;
   update();
 }
 
@@ -324,11 +393,32 @@ void Reittipohja::zoomaa(double kerroin) {
 
 void Reittipohja::zoomaa(double kerroin, QPointF kohta) {
   kehys_.zoomaa(kerroin, {kohta.x(), kohta.y()});
+  sovitettuna_ = false;
   update();
 }
 
 void Reittipohja::siirra(double dx, double dy) {
   kehys_.siirra(dx, dy);
+  sovitettuna_ = false;
+  update();
+}
+
+void Reittipohja::asetaElava(std::function<plot::Elava()> lahde) {
+  elavaLahde_ = std::move(lahde);
+  elavaMuuttui();
+}
+
+void Reittipohja::elavaMuuttui() {
+  std::string halytys = std::move(elava_.halytys);
+  elava_ = elavaLahde_ ? elavaLahde_() : plot::Elava{};
+  elava_.halytys = std::move(halytys);
+  // Fitted: the fit follows the live position.
+  if (sovitettuna_ && !elava_.tyhja() && reitti().lahtoOn()) sovita();
+  update();
+}
+
+void Reittipohja::asetaHalytys(const QString& teksti) {
+  elava_.halytys = teksti.toStdString();
   update();
 }
 
@@ -340,6 +430,23 @@ void Reittipohja::korosta(int rivi) {
 
 QString Reittipohja::vihje(QPointF kohta) {
   const plot::Piste px{kohta.x(), kohta.y()};
+  // The live position and the latest satellite position before the route's points.
+  if (!elava_.tyhja()) {
+    const plot::ElavaLehdella l = plot::Projisoi(reitti(), elava_);
+    auto lahella = [&](plot::Piste q) {
+      const plot::Piste k = kehys_.kuvaan(q);
+      return std::hypot(k.x - px.x, k.y - px.y) <= 8;
+    };
+    auto paikka = [](const plot::Maapiste& m) {
+      const float la = static_cast<float>(m.lati), lo = static_cast<float>(m.longi);
+      return Q(nav::PaikkaTeksti(la >= 0 ? "N" : "S", la)) + QStringLiteral("  ") +
+             Q(nav::PaikkaTeksti(lo >= 0 ? "E" : "W", lo));
+    };
+    if (l.etappi && lahella(l.paikka))
+      return QStringLiteral("Laskettu paikka nyt") + u'\n' + paikka(elava_.paikka);
+    if (!l.satelliitti.empty() && lahella(l.satelliitti.back()))
+      return QStringLiteral("Satelliittipaikka") + u'\n' + paikka(elava_.satelliitti.back());
+  }
   const int rivi = reitti().osuma(kehys_, px);
   // A fix wins over a position at least as far.
   double havainto2 = 0;
@@ -637,6 +744,18 @@ void Reittikuva::paivitaTiedot() {
   QStringList rivit;
   for (const std::string& t : r.tiedot()) rivit << Q(t);
   if (!pohja_->harvennus().empty()) rivit << Q(pohja_->harvennus());
+  // With the instruments: the live position and the satellite position, each named by
+  // its mark's colour.
+  const plot::Elava& e = pohja_->elava();
+  auto paikka = [](const plot::Maapiste& m) {
+    const float la = static_cast<float>(m.lati), lo = static_cast<float>(m.longi);
+    return Q(nav::PaikkaTeksti(la >= 0 ? "N" : "S", la)) + u' ' +
+           Q(nav::PaikkaTeksti(lo >= 0 ? "E" : "W", lo));
+  };
+  if (e.etappi && r.lahtoOn())
+    rivit << QStringLiteral("Laskettu paikka nyt (violetti puoliympyrä): ") + paikka(e.paikka);
+  if (!e.satelliitti.empty())
+    rivit << QStringLiteral("Satelliittipaikka (oranssi jälki): ") + paikka(e.satelliitti.back());
   tiedot_->setText(rivit.join(u'\n'));
   tiedot_->setAccessibleDescription(rivit.join(u' '));
 }
@@ -654,6 +773,7 @@ void Reittikuva::avaa() {
     sijoita();
   }
   show();
+  if (instrumentit_) elavaMuuttui();
   pohja_->sovita();
 }
 
@@ -721,4 +841,49 @@ void Reittikuva::tallennaKuva() {
         kansio_ = QFileInfo(polku).absolutePath();
         pohja_->tallenna(polku);
       }});
+}
+
+void Reittikuva::seuraa(const Instrumenttiohjain& instrumentit) {
+  if (instrumentit_ == &instrumentit) return;
+  instrumentit_ = &instrumentit;
+  pohja_->asetaElava([o = QPointer<const Instrumenttiohjain>(&instrumentit)] {
+    plot::Elava e;
+    if (!o) return e;
+    if (o->lahde()) {
+      if (const auto p = o->elavaPaikka()) {
+        e.etappi = true;
+        e.alku = {p->alkuLati, p->alkuLongi};
+        e.paikka = {p->lati, p->longi};
+      }
+    }
+    const auto& pisteet = o->satelliitit().pisteet();
+    e.satelliitti.reserve(pisteet.size());
+    for (const instrumentit::Satelliittipaikka& s : pisteet)
+      e.satelliitti.push_back({s.lati, s.longi});
+    return e;
+  });
+  viive_.setSingleShot(true);
+  connect(&viive_, &QTimer::timeout, this, [this] { elavaMuuttui(); });
+  // At most once a second.
+  connect(&instrumentit, &Instrumenttiohjain::muuttui, this, [this] {
+    if (!naytetty_.isValid() || naytetty_.elapsed() >= 1000)
+      elavaMuuttui();
+    else if (!viive_.isActive())
+      viive_.start(static_cast<int>(1000 - naytetty_.elapsed()));
+  });
+  naytetty_.start();
+  paivitaTiedot();
+}
+
+void Reittikuva::elavaMuuttui() {
+  viive_.stop();
+  // Nothing is fetched while the window is closed: opening it fetches.
+  if (!isVisible()) return;
+  naytetty_.start();
+  pohja_->elavaMuuttui();
+  paivitaTiedot();
+}
+
+void Reittikuva::asetaHalytys(const QString& teksti) {
+  pohja_->asetaHalytys(teksti);
 }

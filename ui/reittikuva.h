@@ -4,11 +4,15 @@
 // tooltips, selecting a row), shows the information panel and saves the view as an image.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+#include "plot/elava.h"
 #include "plot/merkatori.h"
 #include "plot/piirros.h"
 #include "plot/reitti.h"
@@ -21,6 +25,7 @@ class Laskenta;
 
 class Dispatcher;
 class EtappiMalli;
+class Instrumenttiohjain;
 class QAbstractItemView;
 class QLabel;
 class QPainter;
@@ -63,6 +68,17 @@ class Reittipohja : public QWidget {
   // The text the tooltip shows for the point at `kohta`, or an empty text.
   QString vihje(QPointF kohta);
 
+  // What the instruments add (plot/elava.h), asked again at every elavaMuuttui(); without
+  // it nothing is added and the plot is as it always was.
+  void asetaElava(std::function<plot::Elava()> lahde);
+  void elavaMuuttui();
+  const plot::Elava& elava() const { return elava_; }
+  // The watch's alarm in a red banner, the latest satellite position ringed; empty: none.
+  void asetaHalytys(const QString& teksti);
+  // The view is fitted (Home, "Sovita reitti", the first opening) and follows the route and
+  // the live position; zooming or panning leaves it where the navigator put it.
+  bool sovitettuna() const { return sovitettuna_; }
+
   // Draws the frame into a file: PNG, SVG or PDF by the suffix. Written atomically and
   // checked; throws sheet::TiedostoVirhe.
   void tallenna(const QString& polku);
@@ -97,6 +113,9 @@ class Reittipohja : public QWidget {
   plot::Kehys kehys_;
   bool vanha_ = true;
   bool sovitettu_ = false;  // framed since the departure was accepted
+  bool sovitettuna_ = false;
+  std::function<plot::Elava()> elavaLahde_;
+  plot::Elava elava_;
   int korostettu_ = -1;
   QPointF painettu_, edellinen_;
   bool vedetaan_ = false, painettuna_ = false;
@@ -126,6 +145,13 @@ class Reittikuva : public QWidget {
   void tallennaKuva();
   void setValitsin(Tiedostokomennot::Valitsin v) { valitsin_ = std::move(v); }
 
+  // Follows the instruments: the running leg to the live position and the satellite track,
+  // repainted at most once a second as the controller's values change.
+  void seuraa(const Instrumenttiohjain& instrumentit);
+  // The satellite watch's alarm: a clear red banner with `teksti` on the plot and the
+  // latest satellite position marked; an empty text takes it away.
+  void asetaHalytys(const QString& teksti);
+
  protected:
   void hideEvent(QHideEvent* e) override;
 
@@ -142,6 +168,10 @@ class Reittikuva : public QWidget {
   Tiedostokomennot::Valitsin valitsin_;
   QString kansio_;
   bool sijoitettu_ = false;  // placed at the first opening
+  QPointer<const Instrumenttiohjain> instrumentit_;
+  QElapsedTimer naytetty_;  // since the live things were last shown
+  QTimer viive_;
+  void elavaMuuttui();
 };
 
 // Where the plot window's place is kept between sessions: the program's settings

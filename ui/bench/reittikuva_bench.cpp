@@ -2,7 +2,8 @@
 // (reading the route and drawing the first frame, after one leg more and when read all
 // anew), one frame of panning and one of zooming (each the frame's drawing list and its
 // painting into an image of the window's size), framed on the whole route and zoomed in on
-// a part of it; and the plot's memory per leg.
+// a part of it; the frame with the instruments' running leg and a full satellite track; and
+// the plot's memory per leg.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractButton>
@@ -170,6 +171,31 @@ void BM_ZoomausRuutu(benchmark::State& state) {
   }
 }
 
+// What the instruments add, once a second: the running leg and a full satellite track (the
+// store's 8193 points, along the route) fetched, the fit following them, and the frame.
+void BM_ElavaRuutu(benchmark::State& state) {
+  Ikkuna ik(state.range(0));
+  Reittipohja& p = *ik.r->pohja();
+  const sheet::Laskenta& l = ik.w->laskenta();
+  const int n = static_cast<int>(state.range(0));
+  plot::Elava e;
+  e.etappi = true;
+  e.alku = {l.PisteLati(n), l.PisteLongi(n)};
+  e.paikka = {l.PisteLati(n) + 0.05, l.PisteLongi(n) + 0.05};
+  for (int i = 0; i < 8193; ++i) {
+    const int r = static_cast<int>(static_cast<int64_t>(i) * n / 8192);
+    e.satelliitti.push_back({l.PisteLati(r) + 0.01, l.PisteLongi(r) - 0.01});
+  }
+  p.asetaElava([&e] { return e; });
+  p.sovita();
+  QImage kuva = Kuva();
+  for (auto _ : state) {
+    p.elavaMuuttui();
+    Ruutu(p, kuva);
+  }
+  state.counters["satelliittipisteita"] = static_cast<double>(p.piirros().satelliitti.size());
+}
+
 // The route's storage and the largest drawing list (the whole route framed), per leg.
 void BM_Muisti(benchmark::State& state) {
   Ikkuna ik(state.range(0));
@@ -195,6 +221,7 @@ BENCHMARK(BM_EnsimmainenLuku)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SiirtoRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PiirrosLista)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZoomausRuutu)->Args({10000, 0})->Args({10000, 12})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ElavaRuutu)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Muisti)->Arg(10000)->Iterations(1);
 
 }  // namespace

@@ -5,6 +5,7 @@
 // the positions lie within the fields' rounding of the simulator's true track. What the
 // navigator is typing meanwhile stays as it was, with the focus and the cursor.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHostAddress>
@@ -30,6 +31,7 @@
 #include "ui/instrumenttiohjain.h"
 #include "ui/instrumenttipaneeli.h"
 #include "ui/kaynnistys.h"
+#include "ui/reittikuva.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
 
@@ -156,6 +158,60 @@ class TstInstrumentit : public QObject {
     }
     qInfo("%zu legs, largest difference from the true track %.3f M (allowed %.3f M)", etapit.size(),
           suurin, sallittu);
+  }
+
+  // The simulator's six hours recorded, and the recording cut after `loppu` seconds: the
+  // ship still sailing. The true track beside it.
+  struct Kesken {
+    QString tallenne, jalki;
+    double viimeinen = 0;  // the last line's time
+  };
+  Kesken kesken(double loppu) {
+    Kesken k;
+    const QString koko = dir.filePath(QStringLiteral("koko.txt"));
+    k.tallenne = dir.filePath(QStringLiteral("kesken.txt"));
+    k.jalki = dir.filePath(QStringLiteral("keskenjalki.csv"));
+    if (!Simuloi({"--lauseet", "HDT,VLW,VTG,GLL", "--tallenne", koko, "--jalki", k.jalki}))
+      return {};
+    std::ifstream in(koko.toStdString());
+    std::ofstream out(k.tallenne.toStdString(), std::ios::binary);
+    std::string rivi;
+    while (std::getline(in, rivi)) {
+      if (const auto r = instrumentit::ReadRecordedLine(rivi)) {
+        if (r->seconds > loppu) break;
+        k.viimeinen = r->seconds;
+      }
+      out << rivi << '\n';
+    }
+    return k;
+  }
+  // The recording replayed as fast as it goes, to its end: the legs it closed entered.
+  bool toista(const Kesken& k) {
+    lahto(*ik);
+    ik->w->instrumentit().asetaKasiarvot(kVirta);
+    if (!ik->w->avaaInstrumentit(lahteet::LueLahde(("file:" + k.tallenne + ":max").toStdString())))
+      return false;
+    const lahteet::Lahde* l = ik->w->instrumentit().lahde();
+    return QTest::qWaitFor([&] { return l->tila() == lahteet::Lahde::Tila::Suljettu; }, 60000);
+  }
+  // A position typed into the fix window's fields as the navigator types them.
+  static void kirjoitaPaikka(QWidget* d, double lati, double longi) {
+    auto osat = [](double a) {
+      const long long kymmenykset = std::llround(std::fabs(a) * 600);
+      return std::pair{kymmenykset / 600, kymmenykset % 600};
+    };
+    const auto [la, lam] = osat(lati);
+    const auto [lo, lom] = osat(longi);
+    const std::string t[] = {std::to_string(la),
+                             QStringLiteral("%1").arg(lam, 3, 10, QChar(u'0')).toStdString(),
+                             QStringLiteral("%1").arg(lo, 3, 10, QChar(u'0')).toStdString(),
+                             QStringLiteral("%1").arg(lom, 3, 10, QChar(u'0')).toStdString()};
+    TypeFields(d, {{"Havlatias", t[0].c_str()},
+                   {"Havlatimin", t[1].c_str()},
+                   {"HavLatiBox", "N"},
+                   {"Havlonas", t[2].c_str()},
+                   {"Havlonmin", t[3].c_str()},
+                   {"HavLongiBox", "E"}});
   }
 
  private slots:
@@ -373,6 +429,250 @@ class TstInstrumentit : public QObject {
     // The receive clock on the simulator's.
     for (Muodostettu& e : annetut) e.loppu = (e.loppu - alku);
     paikat(annetut, jalki, kKerroin);
+  }
+
+  // A fix kept while the ship sails closes the running leg at that moment: the leg is
+  // entered as the instruments enter every leg, and the fix is kept for its row, where it
+  // was taken; the reckoning goes on from the fix. Saved and opened again, the same.
+  void fixClosesTheRunningLeg() {
+    const Kesken k = kesken(4500);
+    QVERIFY(k.viimeinen > 4400);
+    // What the core forms of the same lines, the last leg closed for the fix.
+    std::vector<Muodostettu> odotetut = Etapit(k.tallenne, kVirta);
+    QVERIFY(odotetut.size() >= 2);
+    QCOMPARE(odotetut.back().loppu, k.viimeinen);
+    std::vector<Muodostettu> annetut;
+    connect(&ik->w->instrumentit(), &Instrumenttiohjain::etappiAnnettu, this,
+            [&](const Muodostettu& e) { annetut.push_back(e); });
+    QVERIFY(toista(k));
+    const int rivejaEnnen = ik->rows();
+    QCOMPARE(rivejaEnnen, static_cast<int>(odotetut.size()));  // the departure and the legs closed
+    const std::size_t tapahtumia = ik->w->komentaja().nauhuri().tapahtumat().size();
+
+    const Piste tosi =
+        Jaljella(instrumentit::simulointi::LueJalki(k.jalki.toStdString()), k.viimeinen);
+    bool nahty = false;
+    watch->expect([&](QWidget* d) {
+      nahty = true;
+      QTRY_COMPARE(QApplication::activeWindow(), d);
+      // The window says that the fix closes the running leg.
+      auto* huomio = d->findChild<QLabel*>(QStringLiteral("Havaintoetappi"));
+      QVERIFY(huomio && huomio->isVisible());
+      QCOMPARE(huomio->accessibleName(), QStringLiteral("Käynnissä oleva etappi"));
+      QCOMPARE(d->findChild<QComboBox*>(QStringLiteral("Havaintorivi"))->currentText(),
+               QString::number(rivejaEnnen - 1));
+      kirjoitaPaikka(d, tosi.lati, tosi.longi);
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    });
+    ik->get<QAction>("Havaittupaikka1")->trigger();
+    QVERIFY(nahty);
+    QCOMPARE(ik->errors, QStringList());
+
+    // The running leg closed for the fix and entered: the table has its row, calculated.
+    const int rivi = rivejaEnnen;
+    QCOMPARE(ik->rows(), rivi + 1);
+    QCOMPARE(annetut.size(), odotetut.size());
+    QCOMPARE(annetut.back().syy, instrumentit::Paattymissyy::kHavainto);
+    QCOMPARE(annetut.back().kentat, odotetut.back().kentat);
+    QCOMPARE(ik->cell(sheet::kNumero, rivi), QString::number(rivi));
+    // The fix sits on that row, where it was taken, continued from.
+    const auto& havainnot = ik->w->laskenta().Havainnot();
+    QCOMPARE(havainnot.size(), std::size_t{1});
+    QCOMPARE(havainnot[0].Rivi, rivi);
+    QVERIFY(havainnot[0].Jatka);
+    QVERIFY(std::fabs(havainnot[0].Lati - tosi.lati) * 60 < 0.06);
+    // Recorded as ordinary commands: the leg's, its calculation, then the fix for its row.
+    const auto& tapahtumat = ik->w->komentaja().nauhuri().tapahtumat();
+    QVERIFY(tapahtumat.size() > tapahtumia);
+    QCOMPARE(tapahtumat.back().toiminto, sheet::Toiminto::HavaittuPaikka);
+    QCOMPARE(tapahtumat.back().tekstit.front(), std::to_string(rivi));
+    // No leg runs now: the live position is the fix.
+    const auto elava = ik->w->instrumentit().elavaPaikka();
+    QVERIFY(elava);
+    QCOMPARE(elava->lati, havainnot[0].Lati);
+    QCOMPARE(elava->longi, havainnot[0].Longi);
+
+    // Saved and opened again in a window of its own: the same table and the same fix.
+    const QString polku = dir.filePath(QStringLiteral("havainto.rvl"));
+    ik->w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    ik->get<QAction>("Tallennalaskenta1")->trigger();
+    QCOMPARE(ik->errors, QStringList());
+    const QStringList taulukko = Taulukko(*ik);
+    Ikkuna toinen;
+    QVERIFY(toinen.activate());
+    toinen.w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    toinen.get<QAction>("Avaalaskenta1")->trigger();
+    QCOMPARE(toinen.errors, QStringList());
+    QCOMPARE(Taulukko(toinen), taulukko);
+    const auto& avatut = toinen.w->laskenta().Havainnot();
+    QCOMPARE(avatut.size(), std::size_t{1});
+    QCOMPARE(avatut[0].Rivi, rivi);
+    QCOMPARE(avatut[0].Lati, havainnot[0].Lati);
+    QCOMPARE(avatut[0].Longi, havainnot[0].Longi);
+    QCOMPARE(avatut[0].Jatka, true);
+
+    // Another fix at once: the leg just begun is too short to enter, it runs on, and the
+    // fix goes to the last row, whose fix it replaces when the navigator says so.
+    QVERIFY(!ik->w->instrumentit().havaintoPaattaisi());
+    const float ensimmainen = havainnot[0].Lati;
+    QString kysytty;
+    watch->expect([&](QWidget* d) {
+      QTRY_COMPARE(QApplication::activeWindow(), d);
+      QVERIFY(!d->findChild<QLabel*>(QStringLiteral("Havaintoetappi")));
+      kirjoitaPaikka(d, tosi.lati + 0.01, tosi.longi);
+      QTimer vastaus;
+      vastaus.setInterval(10);
+      connect(&vastaus, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        vastaus.stop();
+        kysytty = box->text();
+        QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("Kylla")), Qt::LeftButton);
+      });
+      vastaus.start();
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    });
+    ik->get<QAction>("Havaittupaikka1")->trigger();
+    QCOMPARE(ik->errors, QStringList());
+    QVERIFY2(kysytty.startsWith(QStringLiteral("Rivillä %1 on jo havaittu paikka").arg(rivi)),
+             qPrintable(kysytty));
+    QCOMPARE(ik->rows(), rivi + 1);
+    QCOMPARE(annetut.size(), odotetut.size());
+    QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
+    QCOMPARE(ik->w->laskenta().Havainnot()[0].Rivi, rivi);
+    QCOMPARE(std::lround((ik->w->laskenta().Havainnot()[0].Lati - ensimmainen) * 600), 6L);
+  }
+
+  // A fix for an earlier row is a fix of the past: no leg is closed, the fix goes to the
+  // row picked.
+  void aFixForAnEarlierRowClosesNothing() {
+    const Kesken k = kesken(7300);
+    QVERIFY(toista(k));
+    const int rivit = ik->rows();
+    QVERIFY(rivit >= 3);
+    const double kulku = ik->w->instrumentit().kulku().matka;
+    QVERIFY(kulku > 0.1);
+    watch->expect([&](QWidget* d) {
+      QTRY_COMPARE(QApplication::activeWindow(), d);
+      auto* r = d->findChild<QComboBox*>(QStringLiteral("Havaintorivi"));
+      r->setCurrentIndex(0);
+      kirjoitaPaikka(d, ik->w->laskenta().PisteLati(1) + 0.01, ik->w->laskenta().PisteLongi(1));
+      QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Kirjaahavainto")),
+                        Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    });
+    ik->get<QAction>("Havaittupaikka1")->trigger();
+    QCOMPARE(ik->errors, QStringList());
+    QCOMPARE(ik->rows(), rivit);
+    QCOMPARE(ik->w->instrumentit().kulku().matka, kulku);
+    QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
+    QCOMPARE(ik->w->laskenta().Havainnot()[0].Rivi, 1);
+  }
+
+  // The route plot during a replay: the running leg dashed to the live position's symbol,
+  // the satellite track in its own colour, both framed by the fit and followed by it; the
+  // panel names them; zoomed, the view stays; the watch's alarm a red banner.
+  void thePlotShowsTheRunningLegAndTheSatelliteTrack() {
+    const Kesken k = kesken(4500);
+    QVERIFY(toista(k));
+    ik->get<QAction>("Reittikuva1")->trigger();
+    Reittikuva* r = ik->w->reittikuva();
+    QVERIFY(r);
+    r->resize(900, 600);
+    QCoreApplication::processEvents();
+    Reittipohja* pohja = r->pohja();
+    QTRY_VERIFY(pohja->elava().etappi);
+    QVERIFY(!pohja->elava().satelliitti.empty());
+    QVERIFY(pohja->sovitettuna());
+    pohja->sovita();
+    // The live position is the panel's, to the bit.
+    const auto p = ik->w->instrumentit().elavaPaikka();
+    QVERIFY(p && p->etappi);
+    QCOMPARE(static_cast<float>(pohja->elava().paikka.lati), p->lati);
+    QCOMPARE(static_cast<float>(pohja->elava().paikka.longi), p->longi);
+
+    const plot::ElavaLehdella l = plot::Projisoi(pohja->reitti(), pohja->elava());
+    const plot::Kehys& kehys = pohja->kehys();
+    const plot::Laatikko alue = kehys.piirtoalue();
+    const plot::Piste dr = kehys.kuvaan(l.paikka), alku = kehys.kuvaan(l.alku);
+    const plot::Piste gps = kehys.kuvaan(l.satelliitti.back());
+    QVERIFY(alue.sisaltaa(dr));
+    QVERIFY(alue.sisaltaa(gps));
+    QVERIFY(std::hypot(dr.x - alku.x, dr.y - alku.y) > 20);
+    // Painted: the symbol's colour at the dot, the track's beside its latest point.
+    const QImage kuva = pohja->grab().toImage();
+    auto lahin = [&](plot::Piste q, const QColor& c, int sade) {
+      int paras = 1000;
+      for (int dy = -sade; dy <= sade; ++dy)
+        for (int dx = -sade; dx <= sade; ++dx) {
+          const QColor v = kuva.pixelColor(static_cast<int>(q.x) + dx, static_cast<int>(q.y) + dy);
+          paras = std::min(paras, std::abs(v.red() - c.red()) + std::abs(v.green() - c.green()) +
+                                      std::abs(v.blue() - c.blue()));
+        }
+      return paras;
+    };
+    QVERIFY(lahin(dr, QColor(170, 0, 150), 1) < 40);
+    QVERIFY(lahin(gps, QColor(215, 105, 0), 2) < 40);
+    // The dashed leg: between its ends some pixels of its colour, some in its gaps (the
+    // paper, or the satellite track beneath).
+    int vareja = 0, vali = 0;
+    for (int i = 10; i <= 90; ++i) {
+      const double u = i / 100.0;
+      const QColor v = kuva.pixelColor(static_cast<int>(alku.x + u * (dr.x - alku.x)),
+                                       static_cast<int>(alku.y + u * (dr.y - alku.y)));
+      if (v.red() > 120 && v.green() < 80 && v.blue() > 100)
+        ++vareja;
+      else
+        ++vali;
+    }
+    QVERIFY2(vareja > 10 && vali > 5, qPrintable(QStringLiteral("%1 %2").arg(vareja).arg(vali)));
+    // The panel names both.
+    QVERIFY(r->tiedot()->text().contains(QStringLiteral("Laskettu paikka nyt")));
+    QVERIFY(r->tiedot()->text().contains(QStringLiteral("Satelliittipaikka")));
+
+    // Zoomed in, the view stays as the values change; fitted again, it frames them.
+    pohja->zoomaa(4);
+    QVERIFY(!pohja->sovitettuna());
+    const plot::Piste keskus = pohja->kehys().keskus();
+    const double skaala = pohja->kehys().skaala();
+    pohja->elavaMuuttui();
+    QCOMPARE(pohja->kehys().keskus().x, keskus.x);
+    QCOMPARE(pohja->kehys().skaala(), skaala);
+    pohja->sovita();
+    QVERIFY(pohja->sovitettuna());
+
+    // The watch's alarm: a red banner at the top of the sheet, the latest position ringed.
+    r->asetaHalytys(QStringLiteral("Satelliittipaikka poikkeaa"));
+    const QImage halytys = pohja->grab().toImage();
+    const plot::Laatikko a = pohja->kehys().piirtoalue();
+    const QColor banneri =
+        halytys.pixelColor(static_cast<int>((a.x0 + a.x1) / 2) - 40, static_cast<int>(a.y0) + 6);
+    QVERIFY2(banneri.red() > 180 && banneri.green() < 60, qPrintable(banneri.name()));
+    r->asetaHalytys(QString());
+    const QImage ilman = pohja->grab().toImage();
+    QCOMPARE(ilman, kuva);
+
+    // The ship sails on 20 miles east: fitted, the view follows; zoomed, it stays.
+    plot::Elava siirretty = pohja->elava();
+    siirretty.paikka.longi += 20.0 / 60 / std::cos(siirretty.paikka.lati * std::numbers::pi / 180);
+    const plot::Kehys ennen = pohja->kehys();
+    QVERIFY(!ennen.piirtoalue().sisaltaa(
+        ennen.kuvaan(plot::Projisoi(pohja->reitti(), siirretty).paikka)));
+    pohja->asetaElava([&siirretty] { return siirretty; });
+    const plot::Piste kaukana =
+        pohja->kehys().kuvaan(plot::Projisoi(pohja->reitti(), siirretty).paikka);
+    QVERIFY(pohja->kehys().piirtoalue().sisaltaa(kaukana));
+    pohja->siirra(-300, 0);
+    const plot::Piste keskella = pohja->kehys().keskus();
+    siirretty.paikka.longi += 20.0 / 60 / std::cos(siirretty.paikka.lati * std::numbers::pi / 180);
+    pohja->elavaMuuttui();
+    QCOMPARE(pohja->kehys().keskus().x, keskella.x);
   }
 };
 
