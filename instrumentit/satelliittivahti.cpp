@@ -166,6 +166,7 @@ void Satelliittivahti::Alusta(double t) {
   vesimatkaT_.reset();
   suunta_.reset();
   vauhti_.reset();
+  maavauhti_.reset();
   naytteet_.clear();
   paikka_.reset();
   if (vastaanotinT_) vastaanotinT_ = t;
@@ -226,8 +227,8 @@ void Satelliittivahti::Kulje(double t) {
 
 bool Satelliittivahti::Sovita(double t0, double t1, Sovitus& s) const {
   s = {};
-  double st = 0, stt = 0, vs = 0;
-  int vn = 0;
+  double st = 0, stt = 0, vs = 0, ms = 0;
+  int vn = 0, mn = 0;
   Vektori sp, stp, sw, stw;
   const Nayte* eka = nullptr;
   double tmin = 0, tmax = 0;
@@ -253,6 +254,10 @@ bool Satelliittivahti::Sovita(double t0, double t1, Sovitus& s) const {
       vs += x.vauhti;
       ++vn;
     }
+    if (x.maavauhti >= 0) {
+      ms += x.maavauhti;
+      ++mn;
+    }
   }
   if (s.n < 5) return false;
   const double n = s.n;
@@ -263,6 +268,7 @@ bool Satelliittivahti::Sovita(double t0, double t1, Sovitus& s) const {
   s.maa = {(n * stp.x - st * sp.x) * k, (n * stp.y - st * sp.y) * k, (n * stp.z - st * sp.z) * k};
   s.vesi = {(n * stw.x - st * sw.x) * k, (n * stw.y - st * sw.y) * k, (n * stw.z - st * sw.z) * k};
   s.vauhti = vn > 0 ? vs / vn : -1;
+  s.maavauhti = mn > 0 ? ms / mn : -1;
   s.kattaa = tmax - tmin;
   return true;
 }
@@ -293,16 +299,23 @@ void Satelliittivahti::Virta(double t, std::vector<Halytystapahtuma>& tapahtumat
       }
     }
   } else if (on && vainNopeudet_) {
-    const double maa = std::hypot(s.maa.x, s.maa.y, s.maa.z);
+    // Without a heading only speeds compare: the current is at least the difference of
+    // the speeds over the ground and through the water at each moment, so at least the
+    // difference of their means over the window; and the net speed made good over the
+    // ground (the fit) is at most the mean speed through the water plus the current.
+    const double netto = std::hypot(s.maa.x, s.maa.y, s.maa.z);
+    const double maa = s.maavauhti >= 0 ? s.maavauhti : netto;
     const double vesi = s.vauhti >= 0 ? s.vauhti : 0;
-    const double ero = std::fabs(maa - vesi);
-    if (Aarellinen(ero)) {
+    const double ero =
+        s.maavauhti >= 0 && s.vauhti >= 0 ? std::fabs(maa - vesi) : std::max(0.0, netto - vesi);
+    if (Aarellinen(ero) && Aarellinen(netto)) {
       nopeusero_ = ero;
       virtaT_ = t;
-      ehto = s.vauhti >= 0 ? ero > a_.maksimivirta : maa > a_.maksiminopeus + a_.maksimivirta;
+      const double yli = std::max(ero, netto - vesi);
+      ehto = s.vauhti >= 0 ? yli > a_.maksimivirta : netto > a_.maksiminopeus + a_.maksimivirta;
       if (ehto) {
         teksti_[static_cast<int>(Halytyslaji::kRaahaus)] =
-            "nopeus pohjan yli " + Luku(maa, 1) + " kn, " +
+            "nopeus pohjan yli " + Luku(std::max(maa, netto), 1) + " kn, " +
             (s.vauhti >= 0 ? "veden läpi " + Luku(vesi, 1) + " kn"
                            : "lokia ei ole, huippunopeus " + Luku(a_.maksiminopeus, 1) + " kn") +
             ", suurin sallittu virta " + Luku(a_.maksimivirta, 1) +
@@ -384,7 +397,8 @@ void Satelliittivahti::Paikka(double t, double lati, double longi,
   }
   if (!sama) {
     naytteet_.push_back({t, p, vesimatka_, vesi.has_value(),
-                         vauhti_ && t - vauhtiT_ <= kTuore ? std::fabs(*vauhti_) : -1.0});
+                         vauhti_ && t - vauhtiT_ <= kTuore ? std::fabs(*vauhti_) : -1.0,
+                         maavauhti_ && t - maavauhtiT_ <= kTuore ? *maavauhti_ : -1.0});
   }
   const double pisin = std::max(a_.ikkuna, a_.hidasIkkuna + a_.oppimisIkkuna) + 10;
   while (!naytteet_.empty() && naytteet_.front().t < t - pisin) naytteet_.pop_front();
@@ -473,6 +487,10 @@ void Satelliittivahti::Lue(double t, Outcome tulos, const Sentence& s,
     if (s.water_speed && Aarellinen(*s.water_speed) && std::fabs(*s.water_speed) <= 99) {
       vauhti_ = *s.water_speed;
       vauhtiT_ = t;
+    }
+    if (s.sog && Aarellinen(*s.sog) && *s.sog <= 99) {
+      maavauhti_ = *s.sog;
+      maavauhtiT_ = t;
     }
     if (paikkalause || s.type == SentenceType::kZDA) Satelliittiaika(t, s, tapahtumat);
     if (paikkalause && !vastaanotinT_) vastaanotinT_ = t;

@@ -129,13 +129,13 @@ class Satelliittivahti {
     double x = 0, y = 0, z = 0;
   };
   // One valid satellite position: its receive time, the point (M from the earth's centre),
-  // the water track integrated up to then (M), whether the heading was known, the speed
-  // through the water (kn, negative when unknown).
+  // the water track integrated up to then (M), whether the heading was known, the speeds
+  // through the water and over the ground the instruments gave (kn, negative when unknown).
   struct Nayte {
     double t;
     Vektori p, w;
     bool suunta;
-    double vauhti;
+    double vauhti, maavauhti;
   };
   // A least-squares fit over a window: the ground and water velocities (kn), the spread of
   // its times (s²), samples, whether every sample had a heading, the mean speed through the
@@ -145,7 +145,7 @@ class Satelliittivahti {
     double sxx = 0;
     int n = 0;
     bool suunta = true;
-    double vauhti = -1;
+    double vauhti = -1, maavauhti = -1;
     double kattaa = 0;
   };
   struct Halytys {
@@ -171,8 +171,8 @@ class Satelliittivahti {
 
   std::optional<double> viimeT_;  // the latest receive time seen
   // The latest true heading (°) and speed through the water (kn), and when.
-  std::optional<double> suunta_, vauhti_;
-  double suuntaT_ = 0, vauhtiT_ = 0;
+  std::optional<double> suunta_, vauhti_, maavauhti_;
+  double suuntaT_ = 0, vauhtiT_ = 0, maavauhtiT_ = 0;
   Vektori vesimatka_;                 // the water track integrated (M)
   std::optional<double> vesimatkaT_;  // up to this time
   std::deque<Nayte> naytteet_;        // the valid positions over the longest window
