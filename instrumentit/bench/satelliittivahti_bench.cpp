@@ -330,9 +330,13 @@ int main(int argc, char** argv) {
   lisaa("maksimivirta 3,0 kn", [](Vahtiasetukset& a) { a.maksimivirta = 3.0; });
   lisaa("raahaus päälle 30 s", [](Vahtiasetukset& a) { a.viiveet[1].paalle = 30; });
   lisaa("virranMuutos 0,5 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 0.5; });
+  lisaa("hidas päälle 120 s", [](Vahtiasetukset& a) { a.viiveet[2].paalle = 120; });
+  lisaa("virranMuutos 1,0 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 1.0; });
   lisaa("virranMuutos 1,5 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 1.5; });
   lisaa("hidasIkkuna 180 s", [](Vahtiasetukset& a) { a.hidasIkkuna = 180; });
   lisaa("hidasIkkuna 600 s", [](Vahtiasetukset& a) { a.hidasIkkuna = 600; });
+  lisaa("oppimisIkkuna 300 s", [](Vahtiasetukset& a) { a.oppimisIkkuna = 300; });
+  lisaa("oppimisIkkuna 450 s", [](Vahtiasetukset& a) { a.oppimisIkkuna = 450; });
   lisaa("lokivirhe 0 %", [](Vahtiasetukset& a) { a.lokivirhe = 0; });
   lisaa("hyppyMatkavara 0,01 M", [](Vahtiasetukset& a) { a.hyppyMatkavara = 0.01; });
   std::printf("\n%-24s | %-11s | %-11s | %-11s | %6s | %6s\n", "asetus", "raahaus 3 kn",
