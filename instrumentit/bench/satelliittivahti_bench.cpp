@@ -77,6 +77,18 @@ std::string Koordinaatti(double v, bool leveys) {
   return b;
 }
 
+// A day of the month past its end carried into the months and years after.
+void Paivays(int& vuosi, int& kuu, int& paiva) {
+  for (;;) {
+    const bool karkaus = (vuosi % 4 == 0 && vuosi % 100 != 0) || vuosi % 400 == 0;
+    static constexpr int kPituus[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int pituus = kPituus[kuu - 1] + (kuu == 2 && karkaus);
+    if (paiva <= pituus) return;
+    paiva -= pituus;
+    if (++kuu > 12) kuu = 1, ++vuosi;
+  }
+}
+
 struct Tulos {
   std::vector<Halytystapahtuma> tapahtumat;
   double alku = 0;  // the event's start (s)
@@ -152,18 +164,20 @@ Tulos Purjehdi(unsigned siemen, double kesto, Tapahtuma tapahtuma, double alku,
       const double vrk = std::fmod(satelliitti, 86400.0);
       const int h = static_cast<int>(vrk / 3600), m = static_cast<int>(std::fmod(vrk, 3600) / 60);
       const double sek = std::fmod(vrk, 60.0);
-      const int paiva = 16 + static_cast<int>(satelliitti / 86400);
+      int vuosi = 2026, kuu = 12, paiva = 16 + static_cast<int>(satelliitti / 86400);
+      Paivays(vuosi, kuu, paiva);
       char aika[16];
       std::snprintf(aika, sizeof aika, "%02d%02d%05.2f", h, m, sek);
       const std::string paikka = Koordinaatti(plati, true) + "," + Koordinaatti(plongi, false);
       if (tapahtuma == Tapahtuma::kVirheellinen && katko) {
-        std::snprintf(b, sizeof b, "GPRMC,%s,V,,,,,,,%02d1226,,,N", aika, paiva % 28 + 1);
+        std::snprintf(b, sizeof b, "GPRMC,%s,V,,,,,,,%02d%02d%02d,,,N", aika, paiva, kuu,
+                      vuosi % 100);
         lue(t + 0.3, WithChecksum(b));
         std::snprintf(b, sizeof b, "GPGGA,%s,,,,,0,00,,,M,,M,,", aika);
         lue(t + 0.3, WithChecksum(b));
       } else {
-        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,%.1f,%.1f,%02d1226,,,A", aika, paikka.c_str(),
-                      nopeus, suunta, paiva % 28 + 1);
+        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,%.1f,%.1f,%02d%02d%02d,,,A", aika, paikka.c_str(),
+                      nopeus, suunta, paiva, kuu, vuosi % 100);
         lue(t + 0.3, WithChecksum(b));
         std::snprintf(b, sizeof b, "GPGGA,%s,%s,1,09,0.9,12.0,M,18.0,M,,", aika, paikka.c_str());
         lue(t + 0.3, WithChecksum(b));
