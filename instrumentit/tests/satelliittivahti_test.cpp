@@ -400,5 +400,27 @@ TEST(Vahti, FixResetsTheReference) {
   EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
 }
 
+// A heading gone for longer than it stays fresh is not carried on: the DR is lost (no
+// distance, no uncertainty) and the watch compares speeds only until the heading is back;
+// the next fix starts the DR again.
+TEST(Vahti, HeadingLostLosesTheDrUntilAFix) {
+  Satelliittivahti vahti;
+  Laiva laiva;
+  laiva.muuta = [](double t, Raportti& r) { r.suunnaton = t >= 600 && t < 660; };
+  Ajo ajo;
+  Purjehdi(vahti, laiva, 0, 900, ajo);
+  EXPECT_TRUE(ajo.tilat[599].ero);
+  EXPECT_FALSE(ajo.tilat[605].vainNopeudet);  // held while fresh
+  EXPECT_TRUE(ajo.tilat[650].vainNopeudet);
+  EXPECT_FALSE(ajo.tilat[899].vainNopeudet);
+  EXPECT_FALSE(ajo.tilat[899].ero);
+  const auto tila = vahti.tila(900);
+  vahti.Havainto(899.5, *tila.lati, *tila.longi);
+  Purjehdi(vahti, laiva, 900, 1200, ajo);
+  ASSERT_TRUE(ajo.tilat.back().ero);
+  EXPECT_NEAR(*ajo.tilat.back().ero, 0.5 * 300 / 3600, 0.01);
+  EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
+}
+
 }  // namespace
 }  // namespace instrumentit
