@@ -192,6 +192,12 @@ void Invalidate(Sentence& out) {
   out.talker = talker;
 }
 
+// A position sentence that its own field marks not valid (not merely left empty).
+void MarkedInvalid(Sentence& out, bool marked) {
+  Invalidate(out);
+  out.position_invalid = marked;
+}
+
 void ReadFields(Sentence& out, const Fields& f) {
   switch (out.type) {
     case SentenceType::kHDT:
@@ -243,14 +249,15 @@ void ReadFields(Sentence& out, const Fields& f) {
         if (*out.day < 1 || *out.month < 1 || *out.month > 12) throw Malformed{};
       }
       EastWest(f[10], f[11]);
-      if (status != 'A' || !ModeValid(f[12])) Invalidate(out);
+      if (status != 'A' || !ModeValid(f[12]))
+        MarkedInvalid(out, status == 'V' || !ModeValid(f[12]));
       break;
     }
     case SentenceType::kGGA: {
       out.utc_seconds = TimeOfDay(f[1]);
       Position(out, f, 2);
       const auto quality = Whole(f[6], 0, 9);
-      if (!quality || *quality == 0 || *quality == 6) Invalidate(out);
+      if (!quality || *quality == 0 || *quality == 6) MarkedInvalid(out, quality.has_value());
       break;
     }
     case SentenceType::kGNS: {
@@ -262,13 +269,17 @@ void ReadFields(Sentence& out, const Fields& f) {
         if (std::string_view("ADPRF").find(c) != std::string_view::npos) valid = true;
         if (c < 'A' || c > 'Z') throw Malformed{};
       }
-      if (!valid || Letter(f[13], "SCUV") == 'V') Invalidate(out);
+      if (!valid || Letter(f[13], "SCUV") == 'V') {
+        MarkedInvalid(out, !mode.empty() || Letter(f[13], "SCUV") == 'V');
+      }
       break;
     }
     case SentenceType::kGLL: {
       Position(out, f, 1);
       out.utc_seconds = TimeOfDay(f[5]);
-      if (Letter(f[6], "AV") != 'A' || !ModeValid(f[7])) Invalidate(out);
+      if (Letter(f[6], "AV") != 'A' || !ModeValid(f[7])) {
+        MarkedInvalid(out, Letter(f[6], "AV") == 'V' || !ModeValid(f[7]));
+      }
       break;
     }
     case SentenceType::kVTG: {

@@ -82,6 +82,12 @@ struct Sentence {
   std::optional<double> utc_seconds;
   std::optional<int> year, month, day;
 
+  // A position sentence (RMC, GGA, GNS, GLL) whose own status, quality or mode marked its
+  // position not valid (RMC or GLL status V, GGA quality 0 or 6, mode N or E, GNS status V
+  // or no valid mode): it reads as no data, with only its type, talker and this flag set.
+  // Empty fields alone do not set it. Not a measurement.
+  bool position_invalid = false;
+
   // Whether the sentence gave any measurement (it is counted "used").
   bool HasMeasurement() const;
 };
