@@ -486,6 +486,14 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   havainto_ = new Havaintokomento(this, *komentaja_, *ohjain_);
   havainto_->lisaaValikkoon(valikko.ohjelma, tilat);
   instrumentit_ = new Instrumenttiohjain(*komentaja_, *nakyma_, *ohjain_, this);
+  // A leg from the instruments is announced to screen readers as "Laske" announces its
+  // outcome: the navigator hears it come without looking at the table.
+  connect(instrumentit_, &Instrumenttiohjain::etappiAnnettu, this, [this] {
+    if (ilmoittaja_)
+      ilmoittaja_->ilmoita(QStringLiteral("Etappi instrumenteista. ") +
+                           QString::fromStdString(sheet::Ilmoitus(sheet::Ilmoitettava::Laske,
+                                                                  *nakyma_, {})));
+  });
   // A failed write stops the recording: the notice in the error box, nothing else.
   connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
           [this](const QString& ilmoitus) {

@@ -635,8 +635,17 @@ try:
     def paata(o, purjehdus, kuvaus):
         purjehdus.seis()
         kuuntele(0.5)
+        painettu = time.monotonic()
         o.nappaimet("F8")
         odota(lambda: o.solu(1, "Latitudi"), "%s: the leg in the table" % kuvaus, aika=10)
+        # Heard as it comes, with the position the table shows.
+        odotettu = "Etappi instrumenteista. Laskettu: etapin 1 loppupaikka "
+        tarkista(kuultu(o, odotettu, painettu, aika=5) is not None,
+                 "%s: the leg was not announced (heard %r)" % (kuvaus, o.ilmoitukset[-3:]))
+        tarkista(any(t == odotettu + o.solu(1, "Latitudi") + " " + o.solu(1, "Longitudi")
+                     for _, t in o.ilmoitukset),
+                 "%s: the leg announced as %r, the table %r %r" % (
+                     kuvaus, o.ilmoitukset[-1:], o.solu(1, "Latitudi"), o.solu(1, "Longitudi")))
         o.kuvaa(kuvaus + "-etappi")
         return etappi_jaljella(o, purjehdus, 1, kuvaus)
 
@@ -661,9 +670,6 @@ try:
     tarkista(kuultu(sarja, "Instrumenttien data vanhentunut", irti, aika=5) is not None,
              "serial: the stale data was not announced (heard %r)" % sarja.ilmoitukset[-3:])
     sarja.kuvaa("sarja-irti")
-    ik = sarja.ikkuna()
-    rivi = [a for a in kaikki(ik) if a.getRoleName() == "status bar"]
-    kerro("status line: %r" % [(c.getRoleName(), c.name) for c in kaikki(rivi[0])] if rivi else "no status bar")
     kuuntele(2)
     sarja_socat = socat()
     takaisin = time.monotonic()
@@ -705,7 +711,11 @@ except Kuoli as e:
             a = o.sovellus()
             ikkunat = [(c.getRoleName(), c.name) for c in kaikki(a, 10) if c.getRoleName() in
                        ("frame", "dialog", "alert", "label")] if a else []
-            virheet.append("%s shows %r; its output:\n%s" % (o.nimi, ikkunat[:20], o.loki()))
+            paneeli = [(n, o.paneelin(n)) for n, _ in ODOTETUT[:6]] if o.paneeli() else None
+            virheet.append("%s shows %r, its panel %r; its output:\n%s" % (
+                o.nimi, ikkunat[:20], paneeli, o.loki()))
+        if kuvat:
+            poyta.kuvaa(os.path.join(kuvat, "virhe.png"))
     except Exception as e2:
         virheet.append("(no more could be told: %s)" % e2)
 finally:
