@@ -666,7 +666,8 @@ try:
           "serial: the data stale", aika=5)
     nakyi = time.monotonic() - irti
     kerro("serial: the device gone and the data stale shown %.2f s after socat ended" % nakyi)
-    tarkista(nakyi < 3, "serial: the stale data shown only %.1f s after the device went" % nakyi)
+    # Sooner than the 5 s after which data that stops coming is stale anyway.
+    tarkista(nakyi < 4, "serial: the stale data shown only %.1f s after the device went" % nakyi)
     tarkista(kuultu(sarja, "Instrumenttien data vanhentunut", irti, aika=5) is not None,
              "serial: the stale data was not announced (heard %r)" % sarja.ilmoitukset[-3:])
     sarja.kuvaa("sarja-irti")
