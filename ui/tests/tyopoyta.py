@@ -46,11 +46,19 @@ def puuttuvat(lisaa=()):
     return puuttuu
 
 
+KANSIO = "RUVELO_TYOPOYTA_KANSIO"
+
+
 def istunnossa(muuttuja, skripti, argumentit, aika):
     """Runs `skripti` again inside a private session bus, with `muuttuja` set, nothing of the
-    caller's desktop leaking in; its exit status, or 1 when it took longer than `aika`."""
+    caller's desktop leaking in; its exit status, or 1 when it took longer than `aika`. The
+    session bus and what it starts (the accessibility bus's launcher, which makes its socket
+    under the runtime folder or the home) get a home and a runtime folder of their own, so
+    that desktops of two tests running at once never meet."""
+    kansio = tempfile.mkdtemp(prefix="ruvelo-tyopoyta-")
+    os.chmod(kansio, 0o700)
     ymparisto = dict(os.environ)
-    ymparisto[muuttuja] = "1"
+    ymparisto.update({muuttuja: "1", KANSIO: kansio, "HOME": kansio, "XDG_RUNTIME_DIR": kansio})
     for m in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
         ymparisto.pop(m, None)
     try:
@@ -60,6 +68,8 @@ def istunnossa(muuttuja, skripti, argumentit, aika):
     except subprocess.TimeoutExpired:
         print("%s: did not finish in %d s" % (os.path.basename(skripti), aika), file=sys.stderr)
         return 1
+    finally:
+        shutil.rmtree(kansio, ignore_errors=True)
 
 
 class Tyopoyta:
@@ -67,7 +77,7 @@ class Tyopoyta:
     process started through it is ended by `siivoa`."""
 
     def __init__(self, etuliite):
-        self.tyo = tempfile.mkdtemp(prefix=etuliite)
+        self.tyo = tempfile.mkdtemp(prefix=etuliite, dir=os.environ.get(KANSIO))
         os.chmod(self.tyo, 0o700)
         os.environ["XDG_RUNTIME_DIR"] = self.tyo
         os.environ["HOME"] = self.tyo
