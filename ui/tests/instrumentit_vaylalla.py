@@ -316,10 +316,11 @@ try:
     ohjelmat = []
 
     # Announcements, as a screen reader hears them: a notification appearing with its
-    # sentence as its name.
+    # sentence as its name (with the toolkit here, its name changes and it is hidden and
+    # shown; no announcement event of its own).
     def kuule(e):
         try:
-            if e.detail1 != 1 or e.source.getRoleName() not in ("notification", "unknown"):
+            if e.detail1 != 1 or e.source.getRoleName() != "notification":
                 return
             pid = e.source.get_application().get_process_id()
             for o in ohjelmat:
@@ -680,6 +681,8 @@ try:
     auki = time.monotonic() - takaisin
     odota(lambda: sarja.paneelin("Instrumenttien data") == "Data ajan tasalla",
           "serial: the data flowing again", aika=10)
+    tarkista(kuultu(sarja, "Instrumenttien data ajan tasalla", takaisin, aika=5) is not None,
+             "serial: the data fresh again was not announced (heard %r)" % sarja.ilmoitukset[-3:])
     ennen_suunta = sarja.paneelin("Käynnissä oleva etappi")
     odota(lambda: sarja.paneelin("Käynnissä oleva etappi") != ennen_suunta,
           "serial: the running leg growing again", aika=10)
