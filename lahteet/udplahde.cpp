@@ -31,7 +31,12 @@ void UdpLahde::sulje() {
 }
 
 void UdpLahde::lue() {
-  while (pistoke_.hasPendingDatagrams()) {
+  // A few hundred datagrams, then back to the event loop: the socket, which tells again of
+  // the datagrams it still has, calls this anew once the window has had its turn. (Never
+  // read outside this call: a notice of datagrams followed by no read leaves the socket
+  // silent for good.)
+  constexpr int kKerralla = 256;
+  for (int i = 0; i < kKerralla && pistoke_.hasPendingDatagrams(); ++i) {
     const double aika = Vastaanottoaika();
     const QNetworkDatagram d = pistoke_.receiveDatagram();
     if (!d.data().isEmpty()) emit vastaanotettu(d.data(), aika);

@@ -143,7 +143,12 @@ void Instrumenttiohjain::sulje() {
 }
 
 instrumentit::Datatila Instrumenttiohjain::datatila() const {
-  return lahde_ ? muodostaja_.Tila(lahde_->kello()) : instrumentit::Datatila{};
+  if (!lahde_) return {};
+  instrumentit::Datatila d = muodostaja_.Tila(lahde_->kello());
+  // A source that is not open (a device unplugged, a connection dropped) gives no data from
+  // that moment, not only once the last sentence has grown old.
+  if (lahde_->tila() != lahteet::Lahde::Tila::Auki) d.eiDataa = true;
+  return d;
 }
 
 void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {

@@ -1,5 +1,6 @@
 #include "ui/instrumenttipaneeli.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -43,8 +44,9 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
   setAccessibleName(QStringLiteral("Instrumentit"));
   setFrameStyle(QFrame::Panel | QFrame::Raised);
   const auto S = [skaala](int px) { return qRound(px * skaala); };
+  // Screen readers read each by its name, what it shows being its value and its text.
   auto teksti = [&](const char* nimi, const char* selite, int x, int y, int w) {
-    auto* l = new QLabel(this);
+    auto* l = new Tulosteksti(this);
     l->setObjectName(QString::fromLatin1(nimi));
     l->setAccessibleName(QString::fromUtf8(selite));
     l->setTextFormat(Qt::PlainText);
@@ -55,8 +57,8 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
   suunta_ = teksti("Instrumenttisuunta", "Tosisuunta", 262, 4, 110);
   nopeus_ = teksti("Instrumenttinopeus", "Nopeus vedessä", 376, 4, 120);
   etappi_ = teksti("Kaynnissaetappi", "Käynnissä oleva etappi", 8, 24, 200);
-  paikka_ = teksti("Elavapaikka", "Laskettu paikka nyt", 212, 24, 200);
-  data_ = teksti("Instrumenttidata", "Instrumenttien data", 416, 24, 170);
+  paikka_ = teksti("Elavapaikka", "Laskettu paikka nyt", 212, 24, 170);
+  data_ = teksti("Instrumenttidata", "Instrumenttien data", 386, 24, 202);
   paata_ = new QPushButton(QStringLiteral("Päätä etappi"), this);
   paata_->setObjectName(QStringLiteral("Paataetappi"));
   paata_->setAccessibleName(QStringLiteral("Päätä etappi"));
@@ -87,10 +89,18 @@ void Instrumenttipaneeli::paivita() {
   viive_.stop();
   naytetty_.start();
   const lahteet::Lahde* l = ohjain_.lahde();
-  lahde_->setText(l ? QStringLiteral("Lähde %1: %2")
-                          .arg(QString::fromStdString(lahteet::LahdeTeksti(l->maaritys())),
-                               TilanTeksti(l->tila()))
-                    : QStringLiteral("Ei instrumenttilähdettä"));
+  if (l) {
+    // The state always in sight: a long source text (a serial device's path by its id) is
+    // cut in the middle to what the label leaves for it.
+    const QString tila = TilanTeksti(l->tila());
+    const QFontMetrics fm(lahde_->font());
+    const QString teksti = fm.elidedText(
+        QString::fromStdString(lahteet::LahdeTeksti(l->maaritys())), Qt::ElideMiddle,
+        lahde_->width() - fm.horizontalAdvance(QStringLiteral("Lähde : ") + tila) - 2);
+    lahde_->setText(QStringLiteral("Lähde %1: %2").arg(teksti, tila));
+  } else {
+    lahde_->setText(QStringLiteral("Ei instrumenttilähdettä"));
+  }
   lahde_->setToolTip(l ? l->syy() : QString());
   const auto k = ohjain_.kulku();
   suunta_->setText(k.suunta ? QStringLiteral("Suunta %1°").arg(Luku(*k.suunta, 1))
@@ -106,9 +116,10 @@ void Instrumenttipaneeli::paivita() {
   paikka_->setText(p ? p->first + u' ' + p->second : QStringLiteral("Paikka –"));
   const instrumentit::Datatila d = ohjain_.datatila();
   QStringList puuttuu;
+  // No data at all says it all: neither a heading nor a speed comes.
   if (d.eiDataa) puuttuu << QStringLiteral("ei dataa");
-  if (d.eiSuuntaa) puuttuu << QStringLiteral("ei suuntaa");
-  if (d.eiNopeutta) puuttuu << QStringLiteral("ei nopeutta");
+  if (d.eiSuuntaa && !d.eiDataa) puuttuu << QStringLiteral("ei suuntaa");
+  if (d.eiNopeutta && !d.eiDataa) puuttuu << QStringLiteral("ei nopeutta");
   if (d.lokiEpailyttava) puuttuu << QStringLiteral("loki epäilyttävä");
   if (d.suuntaEpailyttava) puuttuu << QStringLiteral("suunta jäätynyt");
   const bool vanha = d.Vanha();

@@ -505,6 +505,14 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
   // A fix taken while a source is open closes the running leg first.
   havainto_->setEtapinPaatos([this] { return instrumentit_->havaintoPaattaisi(); },
                              [this] { return instrumentit_->paataHavaintoon(); });
+  // A leg from the instruments is announced to screen readers as "Laske" announces its
+  // outcome: the navigator hears it come without looking at the table.
+  connect(instrumentit_, &Instrumenttiohjain::etappiAnnettu, this, [this] {
+    if (ilmoittaja_)
+      ilmoittaja_->ilmoita(QStringLiteral("Etappi instrumenteista. ") +
+                           QString::fromStdString(sheet::Ilmoitus(sheet::Ilmoitettava::Laske,
+                                                                  *nakyma_, {})));
+  });
   // A failed write stops the recording: the notice in the error box, nothing else.
   connect(&instrumentit_->tallentaja(), &lahteet::Tallentaja::keskeytyi, this,
           [this](const QString& ilmoitus) {

@@ -219,6 +219,10 @@ QAccessibleInterface* Tehdas(const QString& luokka, QObject* olio) {
     // A window of its own beside the main window: a window, not a bare pane.
     if (auto* w = qobject_cast<QWidget*>(olio))
       return new QAccessibleWidget(w, QAccessible::Window);
+  } else if (luokka == QLatin1String("Instrumenttipaneeli")) {
+    // The live panel: a group of the controls inside the window, not a window's frame.
+    if (auto* w = qobject_cast<QWidget*>(olio))
+      return new QAccessibleWidget(w, QAccessible::Grouping);
   } else if (luokka == QLatin1String("Reittipohja")) {
     // The plotting sheet, drawn on: a canvas, not a pane that holds nothing.
     if (auto* w = qobject_cast<QWidget*>(olio))

@@ -62,7 +62,8 @@ class Ilmoittaja : public QObject {
 // edit of class Lukukentta is read-only text (never editable text), a Valintalista a list
 // named by its accessible name with the picked item as its value and readable text, a
 // Tulosteksti read-only text named by its accessible name with what it shows as its value, an
-// Ilmoittaja a notification, the instructions window a dialog, the route-plot window a window
+// Ilmoittaja a notification, the instruments' live panel a group of controls, the
+// instructions window a dialog, the route-plot window a window
 // and its plotting sheet a canvas. Runs by itself when the
 // application object is created, before any window exists: the toolkit keeps the first
 // interface it makes for a widget, and with a screen reader running it makes them as the

@@ -11,6 +11,7 @@
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUdpSocket>
@@ -18,7 +19,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <numbers>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -345,6 +349,144 @@ class TstInstrumentit : public QObject {
     QCOMPARE(p->first, ik->cell(sheet::kLati, viimeinen));
     QCOMPARE(p->second, ik->cell(sheet::kLongi, viimeinen));
     QTRY_COMPARE(ik->get<QLabel>("Elavapaikka")->text(), p->first + u' ' + p->second);
+  }
+
+  // Garbage from the network, every line counted: a deterministic stream of valid
+  // sentences among binary bytes, lines of 10 kB, NUL bytes and a CR inside a sentence,
+  // wrong checksums, letters in the fields, spaces and random text, cut into datagrams
+  // across the lines, reaches the window on a free UDP port of loopback. Each line is read
+  // once (the empty ones not at all), and what became of it is what its kind says.
+  void garbageCounted() {
+    using instrumentit::Outcome;
+    std::mt19937 arpa(2027);
+    const auto luku = [&](int a, int b) { return std::uniform_int_distribution<int>(a, b)(arpa); };
+    const auto suunta = [&] { return std::to_string(luku(0, 359)) + "." + std::to_string(luku(0, 9)); };
+    struct Laji {
+      const char* nimi;
+      std::function<std::string()> rivi;  // without its line end
+      std::optional<Outcome> tulos;        // none: an empty line, not read
+    };
+    const std::vector<Laji> lajit = {
+        {"valid heading", [&] { return instrumentit::WithChecksum("IIHDT," + suunta() + ",T"); },
+         Outcome::kUsed},
+        {"valid log",
+         [&] { return instrumentit::WithChecksum("VWVLW," + std::to_string(luku(0, 9999)) + ".00,N,0.00,N"); },
+         Outcome::kUsed},
+        {"wrong checksum",
+         [&] {
+           std::string r = instrumentit::WithChecksum("IIHDT," + suunta() + ",T");
+           r.back() = r.back() == '0' ? '1' : '0';
+           return r;
+         },
+         Outcome::kChecksum},
+        {"letters in a field", [&] { return instrumentit::WithChecksum("IIHDT,12x.4,T"); },
+         Outcome::kMalformed},
+        {"NUL byte", [&] { return instrumentit::WithChecksum(std::string("IIHDT,1\0" "23.4,T", 12)); },
+         Outcome::kMalformed},
+        {"CR inside", [&] { return instrumentit::WithChecksum("IIHDT,12\r3.4,T"); },
+         Outcome::kMalformed},
+        {"10 kB", [&] { return "$IIHDT," + std::string(10000, '1'); }, Outcome::kMalformed},
+        {"binary",
+         [&] {
+           std::string r(1, '\xff');
+           for (int i = luku(0, 80); i > 0; --i) {
+             const char c = static_cast<char>(luku(0, 255));
+             if (c != '\n') r += c;
+           }
+           return r;
+         },
+         Outcome::kMalformed},
+        {"random text",
+         [&] {
+           std::string r = "X";
+           for (int i = luku(0, 90); i > 0; --i) r += static_cast<char>(luku(0x20, 0x7e));
+           return r;
+         },
+         Outcome::kMalformed},
+        {"spaces", [&] { return std::string(static_cast<std::size_t>(luku(1, 5)), ' '); },
+         Outcome::kMalformed},
+        {"empty", [] { return std::string(); }, std::nullopt},
+    };
+    std::string virta;
+    std::uint64_t rivit = 0, kaytetyt = 0, tarkisteet = 0, virheelliset = 0;
+    for (int i = 0; i < 20000; ++i) {
+      const Laji& l = lajit[static_cast<std::size_t>(luku(0, static_cast<int>(lajit.size()) - 1))];
+      virta += l.rivi() + (luku(0, 1) ? "\r\n" : "\n");
+      if (!l.tulos) continue;
+      ++rivit;
+      kaytetyt += *l.tulos == Outcome::kUsed;
+      tarkisteet += *l.tulos == Outcome::kChecksum;
+      virheelliset += *l.tulos == Outcome::kMalformed;
+    }
+    QVERIFY(kaytetyt > 0 && tarkisteet > 0 && virheelliset > 0);
+
+    quint16 portti = 0;
+    {
+      QUdpSocket s;
+      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
+      portti = s.localPort();
+    }
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
+    const Instrumenttiohjain& ohjain = ik->w->instrumentit();
+    QTRY_COMPARE(ohjain.lahde()->tila(), lahteet::Lahde::Tila::Auki);
+    QUdpSocket lahettaja;
+    // First a flood from another program, as fast as loopback takes it, while the window
+    // reads (what the socket's buffer has no room for is lost): afterwards the source still
+    // receives, and counts from where it is.
+    QProcess tulvija;
+    tulvija.start(QStringLiteral(RUVELO_PYTHON3),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import socket\n"
+                                  "s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)\n"
+                                  "for i in range(300000):\n"
+                                  "    s.sendto(b'$IIHDT,123.4,T*00\\r\\n' * (1 + i % 3), "
+                                  "('127.0.0.1', %1))\n")
+                       .arg(portti)});
+    QVERIFY(tulvija.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(tulvija.state(), QProcess::NotRunning, 60000);
+    QCOMPARE(tulvija.exitCode(), 0);
+    QTRY_VERIFY(ohjain.lukija().Total().received > 0);
+    for (auto ennen = ohjain.lukija().Total().received;;) {
+      QTest::qWait(300);
+      if (ohjain.lukija().Total().received == ennen) break;
+      ennen = ohjain.lukija().Total().received;
+    }
+    const instrumentit::Counters tulva = ohjain.lukija().Total();
+    // In datagrams of 1 to 2000 bytes, a few at a time, each few read before the next (a
+    // datagram the socket's buffer had no room for would be lost on the way, not by the
+    // window); the lines completed so far are those whose line end has been sent.
+    std::size_t lahetetty = 0;
+    while (lahetetty < virta.size()) {
+      for (int k = 0; k < 20 && lahetetty < virta.size(); ++k) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(luku(1, 2000)),
+                                                    virta.size() - lahetetty);
+        QCOMPARE(lahettaja.writeDatagram(virta.data() + lahetetty, static_cast<qint64>(n),
+                                         QHostAddress::LocalHost, portti),
+                 static_cast<qint64>(n));
+        lahetetty += n;
+      }
+      const std::string_view osa(virta.data(), lahetetty);
+      std::uint64_t valmiit = 0;
+      std::size_t alku = 0;
+      for (std::size_t lf = osa.find('\n'); lf != std::string_view::npos; lf = osa.find('\n', alku)) {
+        const std::string_view r = osa.substr(alku, lf - alku);
+        valmiit += !(r.empty() || r == "\r");
+        alku = lf + 1;
+      }
+      QTRY_COMPARE_WITH_TIMEOUT(ohjain.lukija().Total().received - tulva.received, valmiit, 20000);
+    }
+    const instrumentit::Counters c = ohjain.lukija().Total();
+    QCOMPARE(c.received - tulva.received, rivit);
+    QCOMPARE(c.used - tulva.used, kaytetyt);
+    QCOMPARE(c.checksum - tulva.checksum, tarkisteet);
+    QCOMPARE(c.malformed - tulva.malformed, virheelliset);
+    qInfo("after a flood of 50000 datagrams (%llu received), %llu lines sent in %zu bytes: %llu "
+          "used, %llu wrong checksums, %llu malformed",
+          static_cast<unsigned long long>(tulva.received), static_cast<unsigned long long>(rivit),
+          virta.size(), static_cast<unsigned long long>(c.used - tulva.used),
+          static_cast<unsigned long long>(c.checksum - tulva.checksum),
+          static_cast<unsigned long long>(c.malformed - tulva.malformed));
+    QCOMPARE(ik->errors, QStringList());
   }
 
   // The real program's path on the network: the window listens on a free UDP port of

@@ -1,0 +1,198 @@
+# A private desktop for the tests that run the real program as a navigator meets it: a
+# private X server (Xvfb) with a window manager (openbox), the session bus the caller runs
+# in (dbus-run-session) and the AT-SPI accessibility bus with its registry; the program
+# started there in Finnish with the toolkit's AT-SPI bridge on, as with a screen reader
+# running. Also: a screenshot of the whole screen as PNG (xwd read here, no image tools).
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+
+class Kuoli(Exception):
+    """A check gave up: the reason."""
+
+
+def odota(ehto, kuvaus, aika=30.0, vali=0.2):
+    """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
+    loppu = time.monotonic() + aika
+    viimeinen = None
+    while True:
+        try:
+            arvo = ehto()
+            if arvo:
+                return arvo
+        except Kuoli:
+            raise
+        except Exception as e:  # the bus or the window may still be coming up
+            viimeinen = e
+        if time.monotonic() > loppu:
+            raise Kuoli("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
+        time.sleep(vali)
+
+
+TYOKALUT = ("dbus-run-session", "Xvfb", "openbox", "xdotool", "xwd")
+
+
+def puuttuvat(lisaa=()):
+    """The tools this machine lacks (scripts/deps installs them)."""
+    puuttuu = [t for t in TYOKALUT + tuple(lisaa) if not shutil.which(t)]
+    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+        puuttuu.append("at-spi2-core")
+    return puuttuu
+
+
+KANSIO = "RUVELO_TYOPOYTA_KANSIO"
+
+
+def istunnossa(muuttuja, skripti, argumentit, aika):
+    """Runs `skripti` again inside a private session bus, with `muuttuja` set, nothing of the
+    caller's desktop leaking in; its exit status, or 1 when it took longer than `aika`. The
+    session bus and what it starts (the accessibility bus's launcher, which makes its socket
+    under the runtime folder or the home) get a home and a runtime folder of their own, so
+    that desktops of two tests running at once never meet."""
+    kansio = tempfile.mkdtemp(prefix="ruvelo-tyopoyta-")
+    os.chmod(kansio, 0o700)
+    ymparisto = dict(os.environ)
+    ymparisto.update({muuttuja: "1", KANSIO: kansio, "HOME": kansio, "XDG_RUNTIME_DIR": kansio})
+    for m in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        ymparisto.pop(m, None)
+    try:
+        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
+                               os.path.abspath(skripti), *argumentit], env=ymparisto,
+                              timeout=aika).returncode
+    except subprocess.TimeoutExpired:
+        print("%s: did not finish in %d s" % (os.path.basename(skripti), aika), file=sys.stderr)
+        return 1
+    finally:
+        shutil.rmtree(kansio, ignore_errors=True)
+
+
+class Tyopoyta:
+    """The desktop: Xvfb, openbox and the accessibility bus, in a private work folder; every
+    process started through it is ended by `siivoa`."""
+
+    def __init__(self, etuliite):
+        self.tyo = tempfile.mkdtemp(prefix=etuliite, dir=os.environ.get(KANSIO))
+        os.chmod(self.tyo, 0o700)
+        os.environ["XDG_RUNTIME_DIR"] = self.tyo
+        os.environ["HOME"] = self.tyo
+        self.prosessit = []
+
+    def kaynnista(self, komento, **kw):
+        p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
+                             stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
+        self.prosessit.append(p)
+        return p
+
+    def siivoa(self):
+        for p in reversed(self.prosessit):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait(5)
+        shutil.rmtree(self.tyo, ignore_errors=True)
+
+    def nosta(self):
+        # The X server picks a free display itself and writes its number to the pipe.
+        luku, kirjoitus = os.pipe()
+        self.kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24",
+                        "-nolisten", "tcp", "-noreset"], pass_fds=(kirjoitus,))
+        os.close(kirjoitus)
+        numero = b""
+        loppu = time.monotonic() + 30
+        while not numero.endswith(b"\n"):
+            if time.monotonic() > loppu:
+                raise Kuoli("Xvfb did not start")
+            osa = os.read(luku, 16)
+            if not osa:
+                raise Kuoli("Xvfb did not start")
+            numero += osa
+        os.close(luku)
+        os.environ["DISPLAY"] = ":" + numero.decode().strip()
+        self.kaynnista(["openbox", "--sm-disable"])
+
+        def ikkunamanageri():
+            r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                               capture_output=True, text=True, timeout=5)
+            return r.returncode == 0 and "window id" in r.stdout
+
+        odota(ikkunamanageri, "the window manager")
+
+        # The session bus starts at-spi-bus-launcher on the first request for its address,
+        # and the launcher the accessibility bus, where the registry starts when a program
+        # registers.
+        def vaylan_osoite():
+            r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True,
+                               text=True, timeout=5)
+            return r.returncode == 0 and "unix:" in r.stdout
+
+        odota(vaylan_osoite, "the accessibility bus")
+
+    def ohjelma(self, komento, loki):
+        """The program in Finnish with its AT-SPI bridge on, its output in the work folder's
+        file `loki`."""
+        ymparisto = dict(os.environ)
+        ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                          "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
+                          "QT_ACCESSIBILITY": "1"})
+        ymparisto.pop("QT_SCALE_FACTOR", None)
+        tiedosto = open(os.path.join(self.tyo, loki), "w")
+        p = self.kaynnista(komento, env=ymparisto, stdout=tiedosto, stderr=subprocess.STDOUT,
+                           cwd=self.tyo)
+        p.loki = os.path.join(self.tyo, loki)
+        return p
+
+    def kuvaa(self, polku):
+        """The whole screen as a PNG file at `polku`."""
+        xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=20,
+                             check=True).stdout
+        kirjoita_png(polku, *lue_xwd(xwd))
+
+
+def lue_xwd(data):
+    """An X window dump of 24 or 32 bits a pixel in ZPixmap format: (width, height, RGB rows)."""
+    k = struct.unpack(">25I", data[:100])
+    otsake, muoto, leveys, korkeus = k[0], k[2], k[4], k[5]
+    jarjestys, bitit, rivin_tavut, varit = k[7], k[11], k[12], k[19]
+    maskit = k[14:17]
+    if muoto != 2 or bitit not in (24, 32):
+        raise Kuoli("an X window dump of format %d, %d bits a pixel" % (muoto, bitit))
+    alku = otsake + varit * 12
+    tavut = bitit // 8
+    siirrot = [m.bit_length() - 8 for m in maskit]
+    rivit = []
+    for y in range(korkeus):
+        rivi = data[alku + y * rivin_tavut: alku + y * rivin_tavut + leveys * tavut]
+        if jarjestys == 0 and tavut == 4 and siirrot == [16, 8, 0]:
+            # The usual case, little-endian BGRX: reordered in bulk.
+            b, g, r = rivi[0::4], rivi[1::4], rivi[2::4]
+            rgb = bytearray(leveys * 3)
+            rgb[0::3], rgb[1::3], rgb[2::3] = r, g, b
+        else:
+            rgb = bytearray()
+            for x in range(leveys):
+                p = int.from_bytes(rivi[x * tavut:(x + 1) * tavut],
+                                   "little" if jarjestys == 0 else "big")
+                rgb += bytes(((p & m) >> s) & 0xFF for m, s in zip(maskit, siirrot))
+        rivit.append(bytes(rgb))
+    return leveys, korkeus, rivit
+
+
+def kirjoita_png(polku, leveys, korkeus, rivit):
+    def pala(laji, sisalto):
+        return (struct.pack(">I", len(sisalto)) + laji + sisalto +
+                struct.pack(">I", zlib.crc32(laji + sisalto) & 0xFFFFFFFF))
+
+    raaka = b"".join(b"\0" + r for r in rivit)
+    with open(polku, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + pala(b"IHDR", struct.pack(">IIBBBBB", leveys, korkeus, 8, 2, 0, 0, 0)) +
+                pala(b"IDAT", zlib.compress(raaka, 6)) + pala(b"IEND", b""))
