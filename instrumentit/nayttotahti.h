@@ -42,6 +42,8 @@ class Nayttotahti {
   std::optional<double> Aika(double t);
   // The panel was updated at t (when due, or at once for any reason: the data's state).
   void Naytetty(double t);
+  // An update was made and changed nothing on the screen: it does not count.
+  void Turha() { odottaa_.reset(); }
   // The update due, if one is.
   std::optional<double> Odottaa() const { return odottaa_; }
 

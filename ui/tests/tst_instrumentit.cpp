@@ -291,6 +291,43 @@ class TstInstrumentit : public QObject {
     QTRY_COMPARE(ik->get<QLabel>("Elavapaikka")->text(), p->first + u' ' + p->second);
   }
 
+  // A sentence arriving when the panel has not been updated for a second is on it as soon
+  // as its datagram has been read, without waiting for the once-a-second timer: the label
+  // is read at the moment the chunk has been handled, before the event loop runs again.
+  // The data is fresh before and after, so that no change of its state shows it.
+  void headingAtOnce() {
+    quint16 portti = 0;
+    {
+      QUdpSocket s;
+      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
+      portti = s.localPort();
+    }
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
+    Instrumenttiohjain& ohjain = ik->w->instrumentit();
+    QTRY_COMPARE(ohjain.lahde()->tila(), lahteet::Lahde::Tila::Auki);
+    auto* suunta = ik->get<QLabel>("Instrumenttisuunta");
+    auto* data = ik->get<QLabel>("Instrumenttidata");
+    QStringList naytetyt;  // the label as each chunk has been handled
+    connect(&ohjain, &Instrumenttiohjain::luettu, this, [&] { naytetyt << suunta->text(); });
+    QUdpSocket lahettaja;
+    const auto laheta = [&](double suunta) {
+      const std::string s = std::to_string(suunta).substr(0, 5);
+      const std::string d = instrumentit::WithChecksum("HEHDT," + s + ",T") + "\r\n" +
+                            instrumentit::WithChecksum("VWVHW," + s + ",T,,M,5.2,N,9.6,K") +
+                            "\r\n";
+      lahettaja.writeDatagram(QByteArray::fromStdString(d), QHostAddress::LocalHost, portti);
+    };
+    laheta(274.0);
+    QTRY_COMPARE_WITH_TIMEOUT(naytetyt.size(), 1, 20000);
+    QTRY_COMPARE(data->text(), QStringLiteral("Data ajan tasalla"));
+    // The panel quiet for longer than a second and the gathering time (a lower bound).
+    QTest::qWait(1200);
+    laheta(281.5);
+    QTRY_COMPARE_WITH_TIMEOUT(naytetyt.size(), 2, 20000);
+    QCOMPARE(naytetyt.back(), QStringLiteral("Suunta 281,5°"));
+    QCOMPARE(data->text(), QStringLiteral("Data ajan tasalla"));
+  }
+
   // The real program's path on the network: the window listens on a free UDP port of
   // loopback, the simulator's two sections (an alteration of course between them, no
   // current) are sent to 127.0.0.1 forty times faster than sailed (the receive clock runs
