@@ -29,7 +29,9 @@ std::optional<double> Nayttotahti::Aika(double t) {
 }
 
 void Nayttotahti::Naytetty(double t) {
-  naytetty_ = t;
+  // An update made when due, late only by the timer, counts from when it was due: the
+  // timer's lateness must not add up, second after second, into the data's wait.
+  naytetty_ = odottaa_ && t >= *odottaa_ && t - *odottaa_ < keruu_ ? *odottaa_ : t;
   odottaa_.reset();
 }
 

@@ -41,6 +41,7 @@ class Nayttotahti {
   // or nothing when no update is needed for it.
   std::optional<double> Aika(double t);
   // The panel was updated at t (when due, or at once for any reason: the data's state).
+  // An update late by less than `keruu` counts as made when it was due.
   void Naytetty(double t);
   // An update was made and changed nothing on the screen: it does not count.
   void Turha() { odottaa_.reset(); }

@@ -26,8 +26,9 @@ struct Tulos {
 };
 
 // Runs the events through the rule as the panel does (an update due is made when its time
-// comes, before the next event), measuring after the first `alku` seconds.
-Tulos Aja(const std::vector<Tapahtuma>& tapahtumat, double alku) {
+// comes, late by the timer's `myohassa`, before the next event), measuring after the first
+// `alku` seconds.
+Tulos Aja(const std::vector<Tapahtuma>& tapahtumat, double alku, double myohassa) {
   Nayttotahti tahti;
   Tulos r;
   tahti.Naytetty(0);
@@ -49,14 +50,13 @@ Tulos Aja(const std::vector<Tapahtuma>& tapahtumat, double alku) {
     odottavat.clear();
   };
   for (const Tapahtuma& e : tapahtumat) {
-    while (tahti.Odottaa() && *tahti.Odottaa() <= e.t) paivita(*tahti.Odottaa());
+    while (tahti.Odottaa() && *tahti.Odottaa() + myohassa <= e.t)
+      paivita(*tahti.Odottaa() + myohassa);
     if (e.tieto) {
       odottavat.push_back(e);
-      const double milloin = tahti.Tieto(e.t);
-      EXPECT_GE(milloin, e.t);
-      if (milloin <= e.t) paivita(e.t);
+      // Due now, or already (the timer about to fire): made now.
+      if (tahti.Tieto(e.t) <= e.t) paivita(e.t);
     } else if (const auto milloin = tahti.Aika(e.t)) {
-      EXPECT_GE(*milloin, e.t);
       if (*milloin <= e.t) paivita(e.t);
     }
   }
@@ -106,12 +106,16 @@ TEST(Nayttotahti, OnceASecondYetAtOnce) {
   };
   for (const auto& c : tapaukset) {
     SCOPED_TRACE(c.mika);
-    const Tulos r = Aja(c.tapahtumat, 5);
-    EXPECT_GE(r.lyhinVali, 1.0 - 1e-9);
-    EXPECT_LE(r.ensimmaisenViive, c.ensimmaisenViive);
-    EXPECT_LE(r.kaikkienViive, c.kaikkienViive);
-    EXPECT_LE(r.pisinVali, c.pisinVali);
-    EXPECT_GE(r.paivitykset.size(), 58u);  // about once a second or more often for 2 minutes
+    // On time, and with the timer 2 ms late every time (which must not add up).
+    for (const double myohassa : {0.0, 0.002}) {
+      SCOPED_TRACE(myohassa);
+      const Tulos r = Aja(c.tapahtumat, 5, myohassa);
+      EXPECT_GE(r.lyhinVali, 1.0 - myohassa - 1e-9);  // counted from when due
+      EXPECT_LE(r.ensimmaisenViive, c.ensimmaisenViive + myohassa);
+      EXPECT_LE(r.kaikkienViive, c.kaikkienViive + myohassa);
+      EXPECT_LE(r.pisinVali, c.pisinVali + myohassa);
+      EXPECT_GE(r.paivitykset.size(), 58u);  // about once a second or more for 2 minutes
+    }
   }
 }
 
