@@ -60,6 +60,13 @@ class Instrumenttiohjain : public QObject {
   std::size_t odottavat() const { return odottavat_.size(); }
   // The navigator's own values the legs are given (deviation, variation, leeway, current).
   void asetaKasiarvot(const instrumentit::Kasiarvot& k) { muodostaja_.AsetaKasiarvot(k); }
+  // The leg former's settings (an alteration's angle and time, the interval, the hold of
+  // stale data); the running leg begins anew, the navigator's own values are kept.
+  void asetaMuodostusasetukset(const instrumentit::Muodostusasetukset& a) {
+    const instrumentit::Kasiarvot k = muodostaja_.kasiarvot();
+    muodostaja_ = instrumentit::Etapinmuodostaja(a);
+    muodostaja_.AsetaKasiarvot(k);
+  }
 
   // "Tallenna instrumenttidata": every line received from now on written with its receive
   // time to `polku` (the recording format). Throws sheet::TiedostoVirhe when the file
