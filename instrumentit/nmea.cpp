@@ -434,11 +434,20 @@ std::optional<RecordedLine> ReadRecordedLine(std::string_view line) {
   return RecordedLine{seconds, line.substr(blank + 1)};
 }
 
+void AppendRecordedLine(std::string& out, double seconds, std::string_view sentence) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) seconds = 0;  // -0 and NaN too
+  char t[320];  // the largest double with three decimals
+  const auto r = std::to_chars(t, t + sizeof t, seconds, std::chars_format::fixed, 3);
+  out.append(t, r.ptr);
+  out += ' ';
+  out.append(sentence);
+  out += '\n';
+}
+
 std::string RecordedLineText(double seconds, std::string_view sentence) {
-  char t[40];
-  const int n = std::snprintf(t, sizeof t, "%.3f ", seconds < 0 ? 0.0 : seconds);
-  std::string s(t, n > 0 ? static_cast<std::size_t>(n) : 0);
-  s += sentence;
+  std::string s;
+  AppendRecordedLine(s, seconds, sentence);
+  s.pop_back();
   return s;
 }
 

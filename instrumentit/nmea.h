@@ -167,15 +167,25 @@ class LineSplitter {
   bool cutting_ = false;  // the unfinished line is longer than kKept
 };
 
-// The program's own recording: one line per line received,
-//   <seconds since the recording began, decimal with a point, three decimals> <line>
-// e.g. "12.250 $IIHDT,045.2,T*1C". Reads such a line into its time and sentence; nullopt
-// when the line has no such time (a plain NMEA 0183 log).
+// The program's own recording ("Tallenna instrumenttidata"), the one definition of its
+// format, written by the recorder and read by the file replay (lahteet) and the tests:
+//   # RUVELO-instrumenttitallenne 1
+//   <receive time in seconds, decimal with a point, three decimals> <the line as received>
+// e.g. "12.250 $IIHDT,045.2,T*1C"; lines end in LF. The line is any bytes received, without
+// its CR and LF.
+inline constexpr std::string_view kRecordingHeader = "# RUVELO-instrumenttitallenne 1";
+// Reads such a line (without its line end) into its time and line; nullopt when the line
+// has no such time: no digits and point only before the first blank (a plain NMEA 0183
+// log's line, a sign, an exponent, "inf", "nan").
 struct RecordedLine {
   double seconds;
   std::string_view sentence;
 };
 std::optional<RecordedLine> ReadRecordedLine(std::string_view line);
+// Appends the recording's line for `sentence` received at `seconds`, with its LF, to `out`;
+// a time below 0 or not finite is written as 0. Allocates only as `out` grows.
+void AppendRecordedLine(std::string& out, double seconds, std::string_view sentence);
+// The same line without its LF.
 std::string RecordedLineText(double seconds, std::string_view sentence);
 
 // ---------------------------------------------------------------------------------------

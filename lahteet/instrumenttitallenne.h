@@ -8,7 +8,9 @@
 //
 // The first line names the format and its version; every other line is the receive time in
 // seconds with three decimals (a full stop as the decimal separator), one blank, and the line
-// exactly as it was received, without its CR and LF. Lines end in LF.
+// exactly as it was received, without its CR and LF. Lines end in LF. The format is defined
+// once, by the sentence reader's library (instrumentit/nmea.h: kRecordingHeader,
+// AppendRecordedLine, ReadRecordedLine); these are its names on the sources' side.
 #pragma once
 
 #include <cstddef>
@@ -16,16 +18,20 @@
 #include <string>
 #include <string_view>
 
+#include "instrumentit/nmea.h"
+
 namespace lahteet {
 
-inline constexpr std::string_view kTallenneOtsake = "# RUVELO-instrumenttitallenne 1";
+inline constexpr std::string_view kTallenneOtsake = instrumentit::kRecordingHeader;
 
 // The longest received line kept whole: a longer run of bytes without a line end is taken
 // as lines of this length.
 inline constexpr std::size_t kPisinRivi = 65536;
 
 // Appends the recording's line for `rivi` received at `aika` (with its LF) to `kohde`.
-void LisaaTallenneRivi(std::string& kohde, double aika, std::string_view rivi);
+inline void LisaaTallenneRivi(std::string& kohde, double aika, std::string_view rivi) {
+  instrumentit::AppendRecordedLine(kohde, aika, rivi);
+}
 
 struct TallennettuRivi {
   double aika;
@@ -33,8 +39,12 @@ struct TallennettuRivi {
 };
 
 // One line of a recording (without its line end) read back; nothing when it does not start
-// with a finite time and a blank.
-std::optional<TallennettuRivi> LueTallenneRivi(std::string_view rivi);
+// with a time and a blank.
+inline std::optional<TallennettuRivi> LueTallenneRivi(std::string_view rivi) {
+  const auto r = instrumentit::ReadRecordedLine(rivi);
+  if (!r) return std::nullopt;
+  return TallennettuRivi{r->seconds, r->sentence};
+}
 
 // The line without the CR and LF at its end.
 std::string_view IlmanRivinvaihtoa(std::string_view rivi);

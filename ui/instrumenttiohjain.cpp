@@ -166,6 +166,7 @@ void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
     edellinenTila_ = tila;
     emit muuttui();
   }
+  emit luettu();
 }
 
 void Instrumenttiohjain::tick() {

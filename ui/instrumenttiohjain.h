@@ -97,6 +97,9 @@ class Instrumenttiohjain : public QObject {
   // The panel's values changed (at most once a second, and at once when the state of the
   // source or of the data changes, or a leg was entered).
   void muuttui();
+  // A chunk of data was read (after the legs it closed were entered): the panel shows it
+  // at its own beat.
+  void luettu();
   // A leg was entered (its texts, and why it was closed).
   void etappiAnnettu(const instrumentit::Muodostettu& etappi);
 

@@ -71,24 +71,50 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
     if (!ohjain_.paataEtappi() && ilmoittaja_)
       ilmoittaja_->ilmoita(QStringLiteral("Etappi on liian lyhyt päätettäväksi."));
   });
+  kello_.start();
   viive_.setSingleShot(true);
+  viive_.setTimerType(Qt::PreciseTimer);
   connect(&viive_, &QTimer::timeout, this, &Instrumenttipaneeli::paivita);
   connect(&ohjain_, &Instrumenttiohjain::muuttui, this, &Instrumenttipaneeli::pyyda);
+  connect(&ohjain_, &Instrumenttiohjain::luettu, this, &Instrumenttipaneeli::tieto);
   paivita();
 }
 
 void Instrumenttipaneeli::pyyda() {
-  if (ohjain_.datatila().Vanha() != vanha_ || naytetty_.elapsed() >= 1000) {
+  const lahteet::Lahde* l = ohjain_.lahde();
+  const std::optional<lahteet::Lahde::Tila> tila =
+      l ? std::optional(l->tila()) : std::nullopt;
+  if (ohjain_.datatila().Vanha() != vanha_ || tila != tila_) {
     paivita();
-  } else if (!viive_.isActive()) {
-    viive_.start(static_cast<int>(1000 - naytetty_.elapsed()));
+  } else if (const auto milloin = tahti_.Aika(nyt())) {
+    ajoita(*milloin);
+  }
+}
+
+QStringList Instrumenttipaneeli::tekstit() const {
+  return {lahde_->text(), suunta_->text(), nopeus_->text(), etappi_->text(), paikka_->text(),
+          data_->text()};
+}
+
+void Instrumenttipaneeli::tieto() { ajoita(tahti_.Tieto(nyt())); }
+
+void Instrumenttipaneeli::ajoita(double milloin) {
+  const double t = nyt();
+  if (milloin <= t) {
+    paivita();
+  } else if (milloin != ajoitettu_) {
+    ajoitettu_ = milloin;
+    viive_.start(static_cast<int>(std::ceil((milloin - t) * 1000)));
   }
 }
 
 void Instrumenttipaneeli::paivita() {
   viive_.stop();
-  naytetty_.start();
+  ajoitettu_.reset();
+  // An update counts for the beat only when something on the panel changed.
+  const QStringList ennen = tekstit();
   const lahteet::Lahde* l = ohjain_.lahde();
+  tila_ = l ? std::optional(l->tila()) : std::nullopt;
   if (l) {
     // The state always in sight: a long source text (a serial device's path by its id) is
     // cut in the middle to what the label leaves for it.
@@ -130,6 +156,10 @@ void Instrumenttipaneeli::paivita() {
   pal.setColor(QPalette::WindowText,
                vanha ? QColor(192, 0, 0) : palette().color(QPalette::WindowText));
   data_->setPalette(pal);
+  if (tekstit() != ennen)
+    tahti_.Naytetty(nyt());
+  else
+    tahti_.Turha();
   if (vanha != vanha_) {
     vanha_ = vanha;
     if (ilmoittaja_)

@@ -7,6 +7,10 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QTimer>
+#include <optional>
+
+#include "instrumentit/nayttotahti.h"
+#include "lahteet/lahde.h"
 
 class Ilmoittaja;
 class Instrumenttiohjain;
@@ -26,10 +30,21 @@ class Instrumenttipaneeli : public QFrame {
   // Shows the controller's values now.
   void paivita();
 
+  // How long a burst of sentences is gathered before it is shown, when it comes within a
+  // second of the last update (instrumentit::Nayttotahti).
+  static constexpr double kKeruu = 0.025;
+
  private:
-  // The controller's values changed: shown at most once a second, except stale data
-  // (or data fresh again), shown at once.
+  // The controller's values changed: the source's state or stale data (or data fresh
+  // again) shown at once; time passing at most once a second (instrumentit::Nayttotahti).
   void pyyda();
+  // Data read: shown at once when the panel has not been updated for a second, else at the
+  // beat of the bursts (instrumentit::Nayttotahti).
+  void tieto();
+  // The update due at `milloin` (the panel's clock, s), at once when it is due now.
+  void ajoita(double milloin);
+  QStringList tekstit() const;  // what the labels show
+  double nyt() const { return static_cast<double>(kello_.nsecsElapsed()) / 1e9; }
 
   Instrumenttiohjain& ohjain_;
   Ilmoittaja* ilmoittaja_;
@@ -41,6 +56,9 @@ class Instrumenttipaneeli : public QFrame {
   QLabel* data_;
   QPushButton* paata_;
   bool vanha_ = false;
-  QElapsedTimer naytetty_;  // since the values were last shown
-  QTimer viive_;            // the values held back until a second has passed
+  std::optional<lahteet::Lahde::Tila> tila_;  // the source's state shown
+  QElapsedTimer kello_;                       // the panel's clock
+  instrumentit::Nayttotahti tahti_{1.0, kKeruu};
+  QTimer viive_;                    // the values held back until their update is due
+  std::optional<double> ajoitettu_;  // when viive_ is due
 };

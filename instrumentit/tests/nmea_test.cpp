@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -233,6 +234,38 @@ TEST(Lause, PositionMarkedInvalid) {
       EXPECT_EQ(o, Outcome::kNoData) << c.rivi;
       EXPECT_FALSE(s.HasMeasurement()) << c.rivi;
     }
+// The one definition of the recording's line, at its edges: the time rounded to the
+// millisecond, a time the recorder cannot have (below 0, NaN) written as 0 and never as a
+// text the replay refuses; on reading, only digits and a point make a time.
+TEST(Tallenne, TimeAtItsEdges) {
+  const struct {
+    double sekunnit;
+    const char* kirjoitettu;
+  } kirjoitus[] = {
+      {0.0005, "0.001 $X\n"},          {86399.9994, "86399.999 $X\n"},
+      {-0.0, "0.000 $X\n"},            {-12.5, "0.000 $X\n"},
+      {std::nan(""), "0.000 $X\n"},    {1e15, "1000000000000000.000 $X\n"},
+      {1.7976931348623157e308, nullptr},
+  };
+  for (const auto& k : kirjoitus) {
+    std::string rivi = "edellinen\n";
+    AppendRecordedLine(rivi, k.sekunnit, "$X");
+    ASSERT_TRUE(rivi.starts_with("edellinen\n"));
+    const std::string_view oma = std::string_view(rivi).substr(10);
+    SCOPED_TRACE(std::string(oma));
+    if (k.kirjoitettu) {
+      EXPECT_EQ(oma, k.kirjoitettu);
+    }
+    ASSERT_TRUE(oma.ends_with(" $X\n"));
+    const auto luettu = ReadRecordedLine(oma.substr(0, oma.size() - 1));
+    ASSERT_TRUE(luettu);
+    EXPECT_EQ(luettu->sentence, "$X");
+    EXPECT_EQ(RecordedLineText(k.sekunnit, "$X") + "\n", oma);
+  }
+  for (const char* rivi : {"-1.000 $X", "+1.000 $X", "1e3 $X", "inf $X", "nan $X", "0x1p3 $X",
+                           "1.000\t$X", "1.000"}) {
+    SCOPED_TRACE(rivi);
+    EXPECT_FALSE(ReadRecordedLine(rivi));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUdpSocket>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -335,6 +336,14 @@ class TstInstrumentit : public QObject {
     QCOMPARE(annetut.size(), odotetut.size());
     for (std::size_t i = 0; i < annetut.size(); ++i)
       QCOMPARE(annetut[i].kentat, odotetut[i].kentat);
+    // At the window too: the route's three alterations each closed a leg, and the heading's
+    // 30-s dropout was held over, closing none.
+    const auto syita = [&](instrumentit::Paattymissyy syy) {
+      return std::count_if(annetut.begin(), annetut.end(),
+                           [&](const Muodostettu& e) { return e.syy == syy; });
+    };
+    QCOMPARE(syita(instrumentit::Paattymissyy::kKaanto), 3);
+    QCOMPARE(syita(instrumentit::Paattymissyy::kKatko), 0);
     QCOMPARE(QApplication::focusWidget(), matka);
     QCOMPARE(matka->maskText(), kirjoitettu);
     QCOMPARE(matka->cursorPosition(), kursori);
@@ -487,6 +496,153 @@ class TstInstrumentit : public QObject {
           static_cast<unsigned long long>(c.checksum - tulva.checksum),
           static_cast<unsigned long long>(c.malformed - tulva.malformed));
     QCOMPARE(ik->errors, QStringList());
+  }
+
+  // A sentence arriving when the panel has not been updated for a second is on it as soon
+  // as its datagram has been read, without waiting for the once-a-second timer: the label
+  // is read at the moment the chunk has been handled, before the event loop runs again.
+  // The data is fresh before and after, so that no change of its state shows it.
+  void headingAtOnce() {
+    quint16 portti = 0;
+    {
+      QUdpSocket s;
+      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
+      portti = s.localPort();
+    }
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
+    Instrumenttiohjain& ohjain = ik->w->instrumentit();
+    QTRY_COMPARE(ohjain.lahde()->tila(), lahteet::Lahde::Tila::Auki);
+    auto* suunta = ik->get<QLabel>("Instrumenttisuunta");
+    auto* data = ik->get<QLabel>("Instrumenttidata");
+    QStringList naytetyt;  // the label as each chunk has been handled
+    connect(&ohjain, &Instrumenttiohjain::luettu, this, [&] { naytetyt << suunta->text(); });
+    QUdpSocket lahettaja;
+    const auto laheta = [&](double suunta) {
+      const std::string s = std::to_string(suunta).substr(0, 5);
+      const std::string d = instrumentit::WithChecksum("HEHDT," + s + ",T") + "\r\n" +
+                            instrumentit::WithChecksum("VWVHW," + s + ",T,,M,5.2,N,9.6,K") +
+                            "\r\n";
+      lahettaja.writeDatagram(QByteArray::fromStdString(d), QHostAddress::LocalHost, portti);
+    };
+    laheta(274.0);
+    QTRY_COMPARE_WITH_TIMEOUT(naytetyt.size(), 1, 20000);
+    QTRY_COMPARE(data->text(), QStringLiteral("Data ajan tasalla"));
+    // The panel quiet for longer than a second and the gathering time (a lower bound).
+    QTest::qWait(1200);
+    laheta(281.5);
+    QTRY_COMPARE_WITH_TIMEOUT(naytetyt.size(), 2, 20000);
+    QCOMPARE(naytetyt.back(), QStringLiteral("Suunta 281,5°"));
+    QCOMPARE(data->text(), QStringLiteral("Data ajan tasalla"));
+  }
+
+  // Live at 1x and replayed at 100x, the same legs: the window listens on a free UDP port
+  // of loopback and records what it receives while the simulator's two sections (70 s and
+  // 90 s, an alteration of course of 90° at 10°/s between them, held for 20 s) are
+  // sent to 127.0.0.1 at the pace they were sailed; the alteration closes the first leg and
+  // "Päätä etappi" the second. The recording replayed at 100x into a second window, its
+  // last leg closed likewise, gives the same table, every column.
+  void liveAndReplayAgree() {
+    const instrumentit::Muodostusasetukset asetukset{.kaantoAika = 20};
+    const QString skenaario = dir.filePath(QStringLiteral("elava.json"));
+    {
+      QFile f(skenaario);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
+ "alkuaika": "2026-12-16T08:00:00",
+ "osuudet": [{"suunta": 70, "nopeus": 10, "kesto": 70},
+             {"suunta": 160, "nopeus": 10, "kesto": 90}],
+ "kaantymisnopeus": 10, "virta": {"suunta": 0, "nopeus": 0}, "eksyma": 0, "eranto": 0,
+ "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
+ "lauseet": ["HDT", "VLW"], "taajuus": 1, "siemen": 5})");
+    }
+    const QString simuloitu = dir.filePath(QStringLiteral("elava.txt"));
+    QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", simuloitu}));
+    std::vector<std::pair<double, QByteArray>> rivit;
+    {
+      std::ifstream in(simuloitu.toStdString());
+      std::string rivi;
+      while (std::getline(in, rivi)) {
+        if (const auto r = instrumentit::ReadRecordedLine(rivi))
+          rivit.emplace_back(
+              r->seconds,
+              QByteArray(r->sentence.data(), static_cast<qsizetype>(r->sentence.size())) + "\r\n");
+      }
+    }
+    QVERIFY(rivit.size() > 300);
+    quint16 portti = 0;
+    {
+      QUdpSocket s;
+      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
+      portti = s.localPort();
+    }
+
+    // Live, recorded.
+    lahto(*ik);
+    Instrumenttiohjain& elava = ik->w->instrumentit();
+    elava.asetaAsetukset(asetukset);
+    std::vector<Muodostettu> annetut;
+    connect(&elava, &Instrumenttiohjain::etappiAnnettu, this,
+            [&](const Muodostettu& e) { annetut.push_back(e); });
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
+    QTRY_COMPARE(elava.lahde()->tila(), lahteet::Lahde::Tila::Auki);
+    const QString tallenne = dir.filePath(QStringLiteral("elava.nmea"));
+    ik->w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallenne; });
+    auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
+    QVERIFY(tallenna);
+    tallenna->trigger();
+    QVERIFY(elava.tallentaa());
+    QUdpSocket lahettaja;
+    const double alku = lahteet::Lahde::Vastaanottoaika();
+    std::size_t seuraava = 0;
+    QTimer ajastin;
+    connect(&ajastin, &QTimer::timeout, this, [&] {
+      const double nyt = lahteet::Lahde::Vastaanottoaika() - alku;
+      while (seuraava < rivit.size() && rivit[seuraava].first <= nyt) {
+        QByteArray datagrammi;
+        const double t = rivit[seuraava].first;
+        while (seuraava < rivit.size() && rivit[seuraava].first == t)
+          datagrammi += rivit[seuraava++].second;
+        lahettaja.writeDatagram(datagrammi, QHostAddress::LocalHost, portti);
+      }
+    });
+    ajastin.start(5);
+    QTRY_VERIFY_WITH_TIMEOUT(seuraava == rivit.size(), 400000);
+    ajastin.stop();
+    const auto luetut = [&] {
+      std::uint64_t n = 0;
+      for (std::size_t i = 0; i < instrumentit::kSentenceTypes; ++i)
+        n += elava.lukija().counters(static_cast<instrumentit::SentenceType>(i)).received;
+      return n;
+    };
+    QTRY_COMPARE(luetut(), static_cast<std::uint64_t>(rivit.size()));
+    ik->button("Paataetappi")->click();
+    QTRY_VERIFY(!annetut.empty() && annetut.back().syy == instrumentit::Paattymissyy::kKomento);
+    QStringList syyt;
+    for (const Muodostettu& e : annetut) syyt << QString::fromUtf8(instrumentit::SyyTeksti(e.syy));
+    QCOMPARE(syyt, (QStringList{QStringLiteral("suunnanmuutos"),
+                                QStringLiteral("navigaattorin komento")}));
+    tallenna->trigger();
+    QVERIFY(!elava.tallentaa());
+    QCOMPARE(ik->errors, QStringList());
+    const QStringList livena = Taulukko(*ik);
+    QCOMPARE(livena.size(), 3);
+
+    // Replayed at 100x into a window of its own.
+    Ikkuna toinen;
+    QVERIFY(toinen.activate());
+    lahto(toinen);
+    Instrumenttiohjain& toisto = toinen.w->instrumentit();
+    toisto.asetaAsetukset(asetukset);
+    QVERIFY(toinen.w->avaaInstrumentit(
+        lahteet::LueLahde(("file:" + tallenne + ":100").toStdString())));
+    QTRY_COMPARE_WITH_TIMEOUT(toisto.lahde()->tila(), lahteet::Lahde::Tila::Suljettu, 60000);
+    QTRY_COMPARE(toisto.odottavat(), std::size_t{0});
+    QCOMPARE(toinen.rows(), 2);
+    toinen.button("Paataetappi")->click();
+    QTRY_COMPARE(toinen.rows(), 3);
+    QCOMPARE(toinen.errors, QStringList());
+    QCOMPARE(Taulukko(toinen), livena);
   }
 
   // The real program's path on the network: the window listens on a free UDP port of
