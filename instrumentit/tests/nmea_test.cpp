@@ -234,6 +234,9 @@ TEST(Lause, PositionMarkedInvalid) {
       EXPECT_EQ(o, Outcome::kNoData) << c.rivi;
       EXPECT_FALSE(s.HasMeasurement()) << c.rivi;
     }
+  }
+}
+
 // The one definition of the recording's line, at its edges: the time rounded to the
 // millisecond, a time the recorder cannot have (below 0, NaN) written as 0 and never as a
 // text the replay refuses; on reading, only digits and a point make a time.
