@@ -59,6 +59,8 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
   etappi_ = teksti("Kaynnissaetappi", "Käynnissä oleva etappi", 8, 24, 200);
   paikka_ = teksti("Elavapaikka", "Laskettu paikka nyt", 212, 24, 170);
   data_ = teksti("Instrumenttidata", "Instrumenttien data", 386, 24, 202);
+  edellinen_ = teksti("Edellinenetappi", "Edellinen etappi instrumenteista", 8, 44, 580);
+  edellinen_->setText(QStringLiteral("Edellinen etappi –"));
   paata_ = new QPushButton(QStringLiteral("Päätä etappi"), this);
   paata_->setObjectName(QStringLiteral("Paataetappi"));
   paata_->setAccessibleName(QStringLiteral("Päätä etappi"));
@@ -77,6 +79,8 @@ Instrumenttipaneeli::Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja*
   connect(&viive_, &QTimer::timeout, this, &Instrumenttipaneeli::paivita);
   connect(&ohjain_, &Instrumenttiohjain::muuttui, this, &Instrumenttipaneeli::pyyda);
   connect(&ohjain_, &Instrumenttiohjain::luettu, this, &Instrumenttipaneeli::tieto);
+  connect(&ohjain_, &Instrumenttiohjain::etappiAnnettu, this,
+          &Instrumenttipaneeli::etappiAnnettu);
   paivita();
 }
 
@@ -93,7 +97,21 @@ void Instrumenttipaneeli::pyyda() {
 
 QStringList Instrumenttipaneeli::tekstit() const {
   return {lahde_->text(), suunta_->text(), nopeus_->text(), etappi_->text(), paikka_->text(),
-          data_->text()};
+          data_->text(), edellinen_->text()};
+}
+
+void Instrumenttipaneeli::etappiAnnettu(const instrumentit::Muodostettu& e) {
+  const long long min = std::llround(e.aika / 60);
+  QString syy = QString::fromUtf8(instrumentit::SyyTeksti(e.syy));
+  if (e.syy == instrumentit::Paattymissyy::kKatko) {
+    const long long katko = std::llround(e.katko);
+    syy += katko >= 60 ? QStringLiteral(" %1 min %2 s").arg(katko / 60).arg(katko % 60)
+                       : QStringLiteral(" %1 s").arg(katko);
+  }
+  edellinen_->setText(QStringLiteral("Edellinen etappi %1 h %2 min, %3 M, päättyi: %4")
+                          .arg(min / 60)
+                          .arg(min % 60, 2, 10, QChar(u'0'))
+                          .arg(Luku(e.matka, 2), syy));
 }
 
 void Instrumenttipaneeli::tieto() { ajoita(tahti_.Tieto(nyt())); }
@@ -149,12 +167,13 @@ void Instrumenttipaneeli::paivita() {
   if (d.lokiEpailyttava) puuttuu << QStringLiteral("loki epäilyttävä");
   if (d.suuntaEpailyttava) puuttuu << QStringLiteral("suunta jäätynyt");
   const bool vanha = d.Vanha();
-  data_->setText(puuttuu.isEmpty()
-                     ? QStringLiteral("Data ajan tasalla")
-                     : QStringLiteral("VANHA: ") + puuttuu.join(QStringLiteral(", ")));
+  // A suspect sensor with fresh data is not stale: it is said to be suspect.
+  data_->setText(puuttuu.isEmpty() ? QStringLiteral("Data ajan tasalla")
+                 : (vanha ? QStringLiteral("VANHA: ") : QStringLiteral("EPÄILYTTÄVÄ: ")) +
+                       puuttuu.join(QStringLiteral(", ")));
   QPalette pal = data_->palette();
-  pal.setColor(QPalette::WindowText,
-               vanha ? QColor(192, 0, 0) : palette().color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText, !puuttuu.isEmpty() ? QColor(192, 0, 0)
+                                                        : palette().color(QPalette::WindowText));
   data_->setPalette(pal);
   if (tekstit() != ennen)
     tahti_.Naytetty(nyt());

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <optional>
 
+#include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nayttotahti.h"
 #include "lahteet/lahde.h"
 
@@ -22,7 +23,7 @@ class Instrumenttipaneeli : public QFrame {
 
  public:
   // The panel's height at the scale 1.
-  static constexpr int kKorkeus = 46;
+  static constexpr int kKorkeus = 66;
 
   Instrumenttipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, double skaala,
                       QWidget* parent);
@@ -44,6 +45,10 @@ class Instrumenttipaneeli : public QFrame {
   // The update due at `milloin` (the panel's clock, s), at once when it is due now.
   void ajoita(double milloin);
   QStringList tekstit() const;  // what the labels show
+  // A leg from the instruments was entered: its time, distance and why it was closed (for
+  // stale data, how long the data had been missing when it was closed; the time after that
+  // belongs to no leg until the data comes back).
+  void etappiAnnettu(const instrumentit::Muodostettu& e);
   double nyt() const { return static_cast<double>(kello_.nsecsElapsed()) / 1e9; }
 
   Instrumenttiohjain& ohjain_;
@@ -54,6 +59,7 @@ class Instrumenttipaneeli : public QFrame {
   QLabel* etappi_;
   QLabel* paikka_;
   QLabel* data_;
+  QLabel* edellinen_;  // the last leg entered from the instruments, and why it was closed
   QPushButton* paata_;
   bool vanha_ = false;
   std::optional<lahteet::Lahde::Tila> tila_;  // the source's state shown

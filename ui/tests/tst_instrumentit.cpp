@@ -645,6 +645,51 @@ class TstInstrumentit : public QObject {
     QCOMPARE(Taulukko(toinen), livena);
   }
 
+  // Why the last leg from the instruments was closed stands on the panel, and for data gone
+  // too long, how long it had been missing: a recording with the heading and the speed for
+  // ten minutes, then two minutes of silence, then data again, replayed as fast as possible.
+  // The leg holds the last values for the minute allowed (and the seconds before the data
+  // counted as stale), then closes; the rest of the silence belongs to no leg.
+  void closingReasonShown() {
+    const QString tiedosto = dir.filePath(QStringLiteral("katko.nmea"));
+    {
+      QFile f(tiedosto);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      std::string teksti = std::string(instrumentit::kRecordingHeader) + "\n";
+      for (int t = 0; t <= 900; ++t) {
+        if (t > 600 && t < 720) continue;
+        // The heading moves by tenths, so that it never reads as frozen.
+        const std::string suunta = "090." + std::to_string(t % 3);
+        instrumentit::AppendRecordedLine(teksti, t, instrumentit::WithChecksum("HEHDT," + suunta + ",T"));
+        instrumentit::AppendRecordedLine(teksti, t + 0.5,
+                                         instrumentit::WithChecksum("VWVHW,,T,,M,6.0,N,,K"));
+      }
+      QVERIFY(f.write(teksti.data(), static_cast<qint64>(teksti.size())) ==
+              static_cast<qint64>(teksti.size()));
+    }
+    lahto(*ik);
+    std::vector<Muodostettu> annetut;
+    connect(&ik->w->instrumentit(), &Instrumenttiohjain::etappiAnnettu, this,
+            [&](const Muodostettu& e) { annetut.push_back(e); });
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde(("file:" + tiedosto + ":max").toStdString())));
+    auto* edellinen = ik->get<QLabel>("Edellinenetappi");
+    QTRY_COMPARE_WITH_TIMEOUT(ik->w->instrumentit().lahde()->tila(), lahteet::Lahde::Tila::Suljettu,
+                              30000);
+    QTRY_COMPARE(ik->w->instrumentit().odottavat(), std::size_t{0});
+    QCOMPARE(annetut.size(), std::size_t{1});
+    const Muodostettu& e = annetut.front();
+    QCOMPARE(e.syy, instrumentit::Paattymissyy::kKatko);
+    const long long katko = std::llround(e.katko);
+    QVERIFY2(katko >= 60 && katko < 120, QByteArray::number(katko));
+    QCOMPARE(edellinen->text(),
+             QStringLiteral("Edellinen etappi 0 h 11 min, 1,11 M, päättyi: tiedot puuttuvat "
+                            "%1 min %2 s")
+                 .arg(katko / 60)
+                 .arg(katko % 60));
+    QVERIFY(!edellinen->accessibleName().isEmpty());
+    QCOMPARE(ik->errors, QStringList());
+  }
+
   // The real program's path on the network: the window listens on a free UDP port of
   // loopback, the simulator's two sections (an alteration of course between them, no
   // current) are sent to 127.0.0.1 forty times faster than sailed (the receive clock runs
