@@ -14,6 +14,16 @@ void LisaaTallenneRivi(std::string& kohde, double aika, std::string_view rivi) {
   kohde += '\n';
 }
 
+void LisaaHuomautusRivi(std::string& kohde, double aika, std::string_view teksti) {
+  kohde += "# ";
+  char luku[64];
+  const auto tulos = std::to_chars(luku, luku + sizeof luku, aika, std::chars_format::fixed, 3);
+  kohde.append(luku, tulos.ptr);
+  kohde += ' ';
+  for (const char c : teksti) kohde += c == '\n' || c == '\r' ? ' ' : c;
+  kohde += '\n';
+}
+
 std::optional<TallennettuRivi> LueTallenneRivi(std::string_view rivi) {
   const std::size_t tyhja = rivi.find(' ');
   if (tyhja == std::string_view::npos || tyhja == 0) return std::nullopt;

@@ -8,7 +8,9 @@
 //
 // The first line names the format and its version; every other line is the receive time in
 // seconds with three decimals (a full stop as the decimal separator), one blank, and the line
-// exactly as it was received, without its CR and LF. Lines end in LF.
+// exactly as it was received, without its CR and LF. Lines end in LF. A line beginning with
+// '#' is a note the program wrote (an alarm of the satellite watch, with its receive time:
+// "# 61.250 HÄLYTYS …"); the replay skips it.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +28,10 @@ inline constexpr std::size_t kPisinRivi = 65536;
 
 // Appends the recording's line for `rivi` received at `aika` (with its LF) to `kohde`.
 void LisaaTallenneRivi(std::string& kohde, double aika, std::string_view rivi);
+
+// Appends a note line "# <aika, three decimals> <teksti>" (with its LF) to `kohde`; a CR or
+// LF inside `teksti` becomes a blank, so that the note stays one line.
+void LisaaHuomautusRivi(std::string& kohde, double aika, std::string_view teksti);
 
 struct TallennettuRivi {
   double aika;
