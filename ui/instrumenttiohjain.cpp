@@ -284,7 +284,12 @@ std::optional<std::pair<double, double>> Instrumenttiohjain::satelliittipaikka()
 }
 
 bool Instrumenttiohjain::havaintoKay() const {
-  return komentaja_.Kaytettavissa().havainto;
+  const sheet::Kaytettavyys k = komentaja_.Kaytettavissa();
+  if (k.havainto) return true;
+  // The running leg is entered first: its row takes the fix once it is long enough to enter.
+  const instrumentit::Etapinmuodostaja::Kulku kulku = muodostaja_.Kaynnissa();
+  return lahde_ && k.komento(sheet::Command::Okarvotnappi) && kulku.aika >= 60 &&
+         kulku.matka >= 0.1;
 }
 
 std::optional<sheet::Havainto> Instrumenttiohjain::otaHavainnoksi(

@@ -95,7 +95,8 @@ class Instrumenttiohjain : public QObject {
   // neither an invalid position nor a missing one is alarmed; nothing otherwise.
   std::optional<std::pair<double, double>> satelliittipaikka() const;
   static constexpr double kTuoreus = 10;
-  // Whether a fix can be kept now (a calculated leg row, as the fix window needs).
+  // Whether a fix can be kept now: a calculated leg row (as the fix window needs), or a
+  // running leg of a minute and 0,1 M at least that is entered first to give one.
   bool havaintoKay() const;
   // "Ota satelliittipaikka havainnoksi": the running leg closed for the fix and entered,
   // then the position (degrees, north and east positive) kept as the fix of the last
