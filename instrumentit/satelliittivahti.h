@@ -115,7 +115,10 @@ class Satelliittivahti {
     bool kuitattu[kHalytyslajeja] = {};
     std::optional<double> lati, longi;  // the latest valid satellite position (degrees)
     std::optional<double> paikanAika;   // its receive time
-    std::optional<double> virranSuunta, virranNopeus;  // the implied current (°, kn)
+    // The implied current (set °, rate kn) over the latest window; with speeds only, the
+    // rate alone: |speed over the ground - speed through the water|, the least the current
+    // can be. Empty when the window's data is older than the window or too thin.
+    std::optional<double> virranSuunta, virranNopeus;
     std::optional<double> ero, epavarmuus;  // distance satellite–DR and the DR's uncertainty (M)
     bool vainNopeudet = false;              // no heading: speeds compared only
   };
@@ -125,54 +128,73 @@ class Satelliittivahti {
   struct Vektori {
     double x = 0, y = 0, z = 0;
   };
-  // One valid satellite position: its receive time, the point (M from the earth's centre)
-  // less the water track sailed (M), and the water track's velocity then (kn).
+  // One valid satellite position: its receive time, the point (M from the earth's centre),
+  // the water track integrated up to then (M), whether the heading was known, the speeds
+  // through the water and over the ground the instruments gave (kn, negative when unknown).
   struct Nayte {
     double t;
-    Vektori q;
-    Vektori vesi;
-    bool suunta;  // the heading was known
+    Vektori p, w;
+    bool suunta;
+    double vauhti, maavauhti;
+  };
+  // A least-squares fit over a window: the ground and water velocities (kn), the spread of
+  // its times (s²), samples, whether every sample had a heading, the mean speed through the
+  // water (negative when unknown), the span covered (s).
+  struct Sovitus {
+    Vektori maa, vesi;
+    double sxx = 0;
+    int n = 0;
+    bool suunta = true;
+    double vauhti = -1, maavauhti = -1;
+    double kattaa = 0;
   };
   struct Halytys {
     bool aktiivinen = false, kuitattu = false;
-    bool ehto = false;  // the condition holds now
-    double muutos = 0;  // since when the condition has held / been gone
+    bool ehto = false;  // the condition holds
+    double muutos = 0;  // since when it has held, or been gone
   };
 
-  void Ehto(Halytyslaji l, bool ehto, double t, const std::string& teksti,
-            std::vector<Halytystapahtuma>& tapahtumat);
-  void Paivita(double t, std::vector<Halytystapahtuma>& tapahtumat);
+  void Ehto(Halytyslaji l, bool ehto, double t, std::vector<Halytystapahtuma>& tapahtumat);
+  void Ajasta(double t, std::vector<Halytystapahtuma>& tapahtumat);
   void Kulje(double t);
   void Paikka(double t, double lati, double longi, std::vector<Halytystapahtuma>& tapahtumat);
-  void Virheellinen(double t, std::vector<Halytystapahtuma>& tapahtumat);
+  void Virta(double t, std::vector<Halytystapahtuma>& tapahtumat);
+  void HidasVirta(double t);
   void Satelliittiaika(double t, const Sentence& s, std::vector<Halytystapahtuma>& tapahtumat);
+  bool Sovita(double t0, double t1, Sovitus& s) const;
+  std::optional<Vektori> Vesinopeus(double t) const;
   void Alusta(double t);
 
   Vahtiasetukset a_;
   Halytys h_[kHalytyslajeja];
-  std::string teksti_[kHalytyslajeja];
+  std::string teksti_[kHalytyslajeja];  // the figures of the latest raised condition
 
   std::optional<double> viimeT_;  // the latest receive time seen
-  // The water track: the latest true heading and speed through the water and their times.
-  std::optional<double> suunta_, suuntaT_, vauhti_, vauhtiT_;
+  // The latest true heading (°) and speed through the water (kn), and when.
+  std::optional<double> suunta_, vauhti_, maavauhti_;
+  double suuntaT_ = 0, vauhtiT_ = 0, maavauhtiT_ = 0;
   Vektori vesimatka_;                 // the water track integrated (M)
   std::optional<double> vesimatkaT_;  // up to this time
   std::deque<Nayte> naytteet_;        // the valid positions over the longest window
-  // The latest valid position: point, time.
+  // The latest valid position: the point (M), degrees, time.
   std::optional<Vektori> paikka_;
   double paikkaLati_ = 0, paikkaLongi_ = 0, paikkaT_ = 0;
-  bool vastaanotin_ = false;  // a position sentence (valid or not) has been read
-  std::optional<double> viimeVirheellinenT_, viimeKelvollinenT_;
-  // The implied current (kn, east and north) and the speeds-only comparison.
-  std::optional<double> virtaIta_, virtaPohjoinen_;
+  std::optional<double> vastaanotinT_;  // the first position sentence (valid or not) read
+  double hidasT_ = -1e300;              // the latest slow drag check
+  // The implied current (kn, east and north) and when; the speeds-only difference (kn).
+  std::optional<double> virtaIta_, virtaPohjoinen_, nopeusero_;
+  double virtaT_ = 0;
   bool vainNopeudet_ = false;
-  // The dead reckoning since the reference: its start, the point now and the distance run.
+  // The slow drag's latest figures (M).
+  std::optional<double> hidasEro_, hidasRaja_;
+  // The dead reckoning since the reference: the point now (M), when it started, the
+  // distance run through the water; lost when the heading or log was missing.
   std::optional<Vektori> dr_;
-  double drT_ = 0, drMatka_ = 0, drAlkuT_ = 0;
-  bool drSuunnaton_ = false;  // the heading was missing for part of it
-  // The satellite time against the receive clock (s): the offset established.
-  std::optional<double> aikaero_, paivaero_;
-  std::optional<double> uusiAikaero_;
+  double drAlkuT_ = 0, drMatka_ = 0;
+  bool drKadonnut_ = false;
+  // The satellite time's difference from the receive clock (s): the time of day's, and
+  // the date's with the time of day; a new difference held and since when.
+  std::optional<double> aikaero_, paivaero_, uusiAikaero_;
   double uusiAikaeroT_ = 0;
 };
 

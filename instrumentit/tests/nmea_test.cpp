@@ -199,5 +199,42 @@ TEST(Tallenne, LineReadBackAsWritten) {
   EXPECT_FALSE(ReadRecordedLine("12,5 $HEHDT,274.07,T*19"));
 }
 
+// A position its own status, quality or mode marks not valid is told apart from empty
+// fields and from the other sentences' status; it still reads as no data.
+TEST(Lause, PositionMarkedInvalid) {
+  const struct {
+    const char* rivi;
+    bool merkitty;
+  } tapaukset[] = {
+      {"$GPRMC,123519,V,,,,,,,230394,,,N", true},
+      {"$GPRMC,123519,V,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", true},
+      {"$GNRMC,083559.00,A,6010.0000,N,02450.0000,E,5.2,45.0,161226,,,E", true},
+      {"$GPGGA,123519,,,,,0,00,99.99,,,,,,", true},
+      {"$GPGGA,123519,4807.038,N,01131.000,E,6,08,0.9,545.4,M,46.9,M,,", true},
+      {"$GPGLL,6010.000,N,02450.000,E,083559.00,V,N", true},
+      {"$GPGLL,6010.000,N,02450.000,E,083559.00,A,N", true},
+      {"$GNGNS,083559.00,6010.0000,N,02450.0000,E,AA,12,0.8,10.0,20.0,,,V", true},
+      {"$GNGNS,083559.00,,,,,NN,00,,,,,,", true},
+      // Empty fields only, and statuses of sentences that carry no position.
+      {"$GPRMC,,,,,,,,,,,,", false},
+      {"$GPGGA,,,,,,,,,,,,,,", false},
+      {"$GPGLL,,,,,,,", false},
+      {"$GPVTG,,T,,M,,N,,K,N", false},
+      {"$INTHS,045.3,V", false},
+      {"$VWVBW,5.1,-0.2,V,5.3,0.1,A", false},
+      {"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W", false},
+  };
+  for (const auto& c : tapaukset) {
+    Reader r;
+    Sentence s;
+    const Outcome o = r.Read(c.rivi, s);
+    EXPECT_EQ(s.position_invalid, c.merkitty) << c.rivi;
+    if (c.merkitty) {
+      EXPECT_EQ(o, Outcome::kNoData) << c.rivi;
+      EXPECT_FALSE(s.HasMeasurement()) << c.rivi;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace instrumentit
