@@ -228,6 +228,8 @@ class TstSatelliittivahti : public QObject {
     QFETCH(bool, otettavissa);
     toista({alku, siirto, virheellinen});
     QCOMPARE(ota()->isEnabled(), otettavissa);
+    for (const Halytystapahtuma& e : tapahtumat)
+      qInfo("%.3f %s %s", e.aika, e.paalle ? "raised" : "cleared", e.teksti.c_str());
     const QList<QByteArray> rivit = tallennettu.split('\n');
     if (laji < 0) {
       QCOMPARE(tapahtumat.size(), std::size_t{0});
