@@ -82,7 +82,8 @@ class Instrumenttiohjain : public QObject {
   // start of the dead reckoning it compares the satellite position with, is set on the
   // source's clock when, while a source is open, the departure is accepted or a fix the
   // reckoning continues from is kept for the last calculated row (from the fix window or
-  // the satellite position taken as a fix); a source opened later has none until then.
+  // the satellite position taken as a fix); until then the watch starts its reckoning at
+  // the first satellite position it reads.
   const instrumentit::Satelliittivahti& vahti() const { return vahti_; }
   // The watch's state now, on the source's clock (nothing active without a source).
   instrumentit::Satelliittivahti::Tila vahtitila() const;

@@ -74,6 +74,12 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   paikka_->setTextFormat(Qt::PlainText);
   paikka_->setGeometry(S(8), S(31), S(330), S(18));
 
+  arvio_ = new Tulosteksti(this);
+  arvio_->setObjectName(QStringLiteral("Satelliittiarvio"));
+  arvio_->setAccessibleName(QStringLiteral("Virta ja ero merkinnästä"));
+  arvio_->setTextFormat(Qt::PlainText);
+  arvio_->setGeometry(S(8), S(56), S(665), S(18));
+
   auto nappi = [&](const char* nimi, const char* teksti, const char* vihje, int x, int w) {
     auto* b = new QPushButton(QString::fromUtf8(teksti), this);
     b->setObjectName(QString::fromLatin1(nimi));
@@ -102,7 +108,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   lista_->setUniformRowHeights(true);
   lista_->setSelectionMode(QAbstractItemView::SingleSelection);
   lista_->setFocusPolicy(Qt::StrongFocus);
-  lista_->setGeometry(S(8), S(57), S(665), S(68));
+  lista_->setGeometry(S(8), S(75), S(665), S(68));
   lista_->setColumnWidth(kAikaSarake, S(70));
   lista_->setColumnWidth(kTekstiSarake, S(480));
   lista_->header()->setStretchLastSection(true);
@@ -202,11 +208,25 @@ void Vahtipaneeli::paivita() {
 
   QString p = QStringLiteral("Satelliittipaikka –");
   if (s.lati && s.longi) p = QStringLiteral("Satelliittipaikka ") + Paikka(*s.lati, *s.longi);
-  if (s.virranSuunta && s.virranNopeus)
-    p += QStringLiteral(", virta %1° %2 kn")
-             .arg(qRound(*s.virranSuunta) % 360, 3, 10, QChar(u'0'))
-             .arg(Luku(*s.virranNopeus, 1));
   if (paikka_->text() != p) paikka_->setText(p);
+  // The current the satellite implies, and how far it is from the dead reckoning since the
+  // reference (the departure or the last fix).
+  QStringList arvio;
+  if (s.virranSuunta && s.virranNopeus)
+    arvio << QStringLiteral("Virta %1° %2 kn")
+                 .arg(qRound(*s.virranSuunta) % 360, 3, 10, QChar(u'0'))
+                 .arg(Luku(*s.virranNopeus, 1));
+  else if (s.virranNopeus)
+    arvio << QStringLiteral("Nopeusero %1 kn").arg(Luku(*s.virranNopeus, 1));
+  else
+    arvio << QStringLiteral("Virta –");
+  if (s.ero && s.epavarmuus)
+    arvio << QStringLiteral("%1 M merkinnästä (epävarmuus %2 M)")
+                 .arg(Luku(*s.ero, 2), Luku(*s.epavarmuus, 2));
+  else
+    arvio << QStringLiteral("ero merkinnästä –");
+  const QString a2 = arvio.join(QStringLiteral(", "));
+  if (arvio_->text() != a2) arvio_->setText(a2);
   kuittaa_->setEnabled(kuittaamatta);
   ota_->setEnabled(ohjain_.satelliittipaikka().has_value() && ohjain_.havaintoKay());
 }

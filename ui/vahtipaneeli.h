@@ -1,6 +1,7 @@
 // The satellite watch's part of the live panel, below it while an instrument source is open:
 // the alarm strip (the active alarms in red, white on red until acknowledged), the latest
-// satellite position with the current it implies, "Kuittaa" (F9) that acknowledges the
+// satellite position, the current it implies and its distance from the dead reckoning
+// since the watch's reference, "Kuittaa" (F9) that acknowledges the
 // alarms, "Ota satelliittipaikka havainnoksi" that takes the satellite position as a fix of
 // the last calculated row (asking once more while an alarm is active), and the list of the
 // alarms raised with their times and states. Every alarm raised is announced to screen
@@ -25,7 +26,7 @@ class Vahtipaneeli : public QFrame {
 
  public:
   // The panel's height at the scale 1.
-  static constexpr int kKorkeus = 130;
+  static constexpr int kKorkeus = 148;
   // The most alarms the list keeps (the oldest go first).
   static constexpr int kListanPituus = 200;
 
@@ -49,6 +50,7 @@ class Vahtipaneeli : public QFrame {
   Ilmoittaja* ilmoittaja_;
   QLabel* halytys_;
   QLabel* paikka_;
+  QLabel* arvio_;
   QPushButton* kuittaa_;
   QPushButton* ota_;
   QTreeWidget* lista_;

@@ -295,6 +295,14 @@ class TstSatelliittivahti : public QObject {
     QVERIFY2(std::fabs(h.Lati - lati) * 60 <= 0.0501, qPrintable(QString::number(h.Lati, 'f', 6)));
     QVERIFY2(std::fabs(h.Longi - longi) * 60 <= 0.0501,
              qPrintable(QString::number(h.Longi, 'f', 6)));
+    // The fix is the watch's reference from now on: the satellite position within the fix's
+    // rounding of it.
+    const auto vahti = ik->w->instrumentit().vahtitila();
+    QVERIFY(vahti.ero);
+    QVERIFY2(*vahti.ero <= 0.06, qPrintable(QString::number(*vahti.ero)));
+    QTRY_VERIFY2(ik->get<QLabel>("Satelliittiarvio")->text().contains(
+                     QStringLiteral(" M merkinnästä (epävarmuus ")),
+                 qPrintable(ik->get<QLabel>("Satelliittiarvio")->text()));
     // The next leg starts at the fix.
     QCOMPARE(ik->w->laskenta().AlkuLati(2), h.Lati);
     QVERIFY2(ik->w->ilmoittaja().teksti().startsWith(
@@ -329,6 +337,9 @@ class TstSatelliittivahti : public QObject {
     QFETCH(bool, kylla);
     toista({570, 0.6, false});
     QVERIFY(!tapahtumat.empty());
+    // The satellite is the jump away from the dead reckoning.
+    const auto ero = [&] { return ik->w->instrumentit().vahtitila().ero.value_or(-1); };
+    QVERIFY2(ero() > 0.5, qPrintable(QString::number(ero())));
     const std::size_t kirjattuja = ik->w->komentaja().nauhuri().tapahtumat().size();
     const QString kysytty = vastaa(ota(), kylla);
     QVERIFY2(kysytty.contains(QString::fromStdString(tapahtumat.front().teksti)),
@@ -338,9 +349,12 @@ class TstSatelliittivahti : public QObject {
       QCOMPARE(ik->w->komentaja().nauhuri().tapahtumat().size(), kirjattuja);
       QVERIFY(ik->w->laskenta().Havainnot().empty());
       QCOMPARE(ik->rows(), 1);
+      QVERIFY(ero() > 0.5);
     } else {
       QCOMPARE(ik->w->laskenta().Havainnot().size(), std::size_t{1});
       QCOMPARE(ik->w->laskenta().Havainnot().front().Rivi, ik->rows() - 1);
+      // The fix is the reference the satellite is compared with from now on.
+      QVERIFY2(ero() >= 0 && ero() <= 0.06, qPrintable(QString::number(ero())));
     }
   }
 };

@@ -397,6 +397,9 @@ try:
     tarkista(nahty >= HYPPY, "the alarm came at %.1f s, before the jump" % nahty)
     tarkista(kuultu("Hälytys: Satelliittipaikka hyppäsi"),
              "the alarm was not announced (heard %r)" % ilmoitukset)
+    # The departure, accepted while the source was open, is what the satellite is compared with.
+    arvio = teksti(nimella("Virta ja ero merkinnästä", vahti)) or ""
+    tarkista(" M merkinnästä (epävarmuus " in arvio, "the comparison with the DR reads %r" % arvio)
     rivit = solut(nimella(LISTA, vahti))
     tarkista(any("Satelliittipaikka hyppäsi" in (s or "") for s in rivit) and "päällä" in rivit,
              "the list reads %r" % rivit)
