@@ -339,17 +339,32 @@ void Satelliittivahti::HidasVirta(double t) {
   if (!r.suunta || !o.suunta || r.kattaa < 0.8 * wr || o.kattaa < 0.8 * wo) return;
   const Vektori cr{r.maa.x - r.vesi.x, r.maa.y - r.vesi.y, r.maa.z - r.vesi.z};
   const Vektori co{o.maa.x - o.vesi.x, o.maa.y - o.vesi.y, o.maa.z - o.vesi.z};
-  const double dc = std::hypot(cr.x - co.x, cr.y - co.y, cr.z - co.z);
-  const double dv = std::hypot(r.vesi.x - o.vesi.x, r.vesi.y - o.vesi.y, r.vesi.z - o.vesi.z);
+  const Vektori d{cr.x - co.x, cr.y - co.y, cr.z - co.z};
+  const Vektori dw{r.vesi.x - o.vesi.x, r.vesi.y - o.vesi.y, r.vesi.z - o.vesi.z};
+  const double dv = std::hypot(dw.x, dw.y, dw.z);
   const double vr = std::hypot(r.vesi.x, r.vesi.y, r.vesi.z);
-  // The allowance (kn): the positions' noise in both fits, the log's error and the
-  // heading's error on the change of the water velocity (a turn, a change of speed), the
-  // heading's noise over the samples, and what a real current may change between the
-  // windows' middles.
+  // A log's scale error e and a heading's error h make the implied current differ by
+  // e·Δv along the change of the water velocity Δv (a turn, a change of speed) and h·Δv
+  // across it: of the current's change, what lies within those along and across is
+  // explained by them; the rest is not.
+  double pitkin = 0, poikki = 0;
+  if (dv > 1e-9 && paikka_) {
+    const Vektori u{dw.x / dv, dw.y / dv, dw.z / dv};
+    const double pr = std::hypot(paikka_->x, paikka_->y, paikka_->z);
+    const Vektori nn{paikka_->x / pr, paikka_->y / pr, paikka_->z / pr};
+    const Vektori w{nn.y * u.z - nn.z * u.y, nn.z * u.x - nn.x * u.z, nn.x * u.y - nn.y * u.x};
+    pitkin = d.x * u.x + d.y * u.y + d.z * u.z;
+    poikki = d.x * w.x + d.y * w.y + d.z * w.z;
+  }
+  const double kaikki = std::hypot(d.x, d.y, d.z);
+  const double muu = std::sqrt(std::max(0.0, kaikki * kaikki - pitkin * pitkin - poikki * poikki));
+  const double dc = std::hypot(std::max(0.0, std::fabs(pitkin) - a_.lokivirhe * dv),
+                               std::max(0.0, std::fabs(poikki) - a_.suuntaSigma * kAste * dv), muu);
+  // The allowance (kn): the positions' noise in both fits, the heading's noise over the
+  // samples, and what a real current may change between the windows' middles.
   const double kohina =
       kSigmat * a_.paikkaSigma * 3600 * std::sqrt(1 / r.sxx / r.n + 1 / o.sxx / o.n);
-  const double raja = kohina + (a_.lokivirhe + a_.suuntaSigma * kAste) * dv +
-                      a_.suuntaSigma * kAste * vr / std::sqrt(r.n) +
+  const double raja = kohina + a_.suuntaSigma * kAste * vr / std::sqrt(r.n) +
                       a_.virranMuutos * (wr + wo) / 2 / 3600;
   if (!Aarellinen(dc) || !Aarellinen(raja)) return;
   hidasEro_ = dc * wr / 3600;

@@ -69,7 +69,7 @@ struct Vahtiasetukset {
   // most `virranMuutos` knots an hour.
   double hidasIkkuna = 300.0;    // s, 60 .. 1800
   double oppimisIkkuna = 600.0;  // s, 60 .. 3600
-  double virranMuutos = 1.0;     // kn/h
+  double virranMuutos = 0.7;     // kn/h
   // No position: longer than this (s) without a valid satellite position.
   double eiPaikkaaRaja = 10.0;
   // Time jump: the satellite time off the receive clock by more than this (s) against the

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,6 +77,18 @@ std::string Koordinaatti(double v, bool leveys) {
   return b;
 }
 
+// A day of the month past its end carried into the months and years after.
+void Paivays(int& vuosi, int& kuu, int& paiva) {
+  for (;;) {
+    const bool karkaus = (vuosi % 4 == 0 && vuosi % 100 != 0) || vuosi % 400 == 0;
+    static constexpr int kPituus[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const int pituus = kPituus[kuu - 1] + (kuu == 2 && karkaus);
+    if (paiva <= pituus) return;
+    paiva -= pituus;
+    if (++kuu > 12) kuu = 1, ++vuosi;
+  }
+}
+
 struct Tulos {
   std::vector<Halytystapahtuma> tapahtumat;
   double alku = 0;  // the event's start (s)
@@ -83,11 +96,12 @@ struct Tulos {
 };
 
 // Sails `kesto` seconds; the event from `alku` on (for 60 s where it is an outage).
-Tulos Purjehdi(unsigned siemen, double kesto, Tapahtuma tapahtuma, double alku) {
+Tulos Purjehdi(unsigned siemen, double kesto, Tapahtuma tapahtuma, double alku,
+               const Vahtiasetukset& asetukset = {}) {
   std::mt19937_64 arpa(siemen);
   std::normal_distribution<double> normaali(0, 1);
   std::uniform_real_distribution<double> tasainen(0, 1);
-  Satelliittivahti vahti;
+  Satelliittivahti vahti(asetukset);
   Reader lukija;
   Sentence s;
   Tulos tulos;
@@ -150,18 +164,20 @@ Tulos Purjehdi(unsigned siemen, double kesto, Tapahtuma tapahtuma, double alku) 
       const double vrk = std::fmod(satelliitti, 86400.0);
       const int h = static_cast<int>(vrk / 3600), m = static_cast<int>(std::fmod(vrk, 3600) / 60);
       const double sek = std::fmod(vrk, 60.0);
-      const int paiva = 16 + static_cast<int>(satelliitti / 86400);
+      int vuosi = 2026, kuu = 12, paiva = 16 + static_cast<int>(satelliitti / 86400);
+      Paivays(vuosi, kuu, paiva);
       char aika[16];
       std::snprintf(aika, sizeof aika, "%02d%02d%05.2f", h, m, sek);
       const std::string paikka = Koordinaatti(plati, true) + "," + Koordinaatti(plongi, false);
       if (tapahtuma == Tapahtuma::kVirheellinen && katko) {
-        std::snprintf(b, sizeof b, "GPRMC,%s,V,,,,,,,%02d1226,,,N", aika, paiva % 28 + 1);
+        std::snprintf(b, sizeof b, "GPRMC,%s,V,,,,,,,%02d%02d%02d,,,N", aika, paiva, kuu,
+                      vuosi % 100);
         lue(t + 0.3, WithChecksum(b));
         std::snprintf(b, sizeof b, "GPGGA,%s,,,,,0,00,,,M,,M,,", aika);
         lue(t + 0.3, WithChecksum(b));
       } else {
-        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,%.1f,%.1f,%02d1226,,,A", aika, paikka.c_str(),
-                      nopeus, suunta, paiva % 28 + 1);
+        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,%.1f,%.1f,%02d%02d%02d,,,A", aika, paikka.c_str(),
+                      nopeus, suunta, paiva, kuu, vuosi % 100);
         lue(t + 0.3, WithChecksum(b));
         std::snprintf(b, sizeof b, "GPGGA,%s,%s,1,09,0.9,12.0,M,18.0,M,,", aika, paikka.c_str());
         lue(t + 0.3, WithChecksum(b));
@@ -172,26 +188,22 @@ Tulos Purjehdi(unsigned siemen, double kesto, Tapahtuma tapahtuma, double alku) 
   return tulos;
 }
 
-double Mediaani(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? NAN : v[v.size() / 2];
-}
-
 // plaka.log: a plain NMEA 0183 log without receive times; the receive clock is the
 // satellite time of day read from it (GLL, ZDA), made continuous over midnight.
-void Plaka(const std::string& polku) {
+// Returns the alarms raised (-1 when the file does not open).
+int Plaka(const std::string& polku, const Vahtiasetukset& asetukset = {}, bool kerro = true) {
   std::ifstream in(polku);
   if (!in) {
     std::printf("plaka.log: %s ei avaudu, ohitettu\n", polku.c_str());
-    return;
+    return -1;
   }
-  Satelliittivahti vahti;
+  Satelliittivahti vahti(asetukset);
   Reader lukija;
   Sentence s;
   std::vector<Halytystapahtuma> tapahtumat;
   std::string rivi;
   double t = 0, edellinen = -1, alku = -1, vainNopeudet = 0, paikkoja = 0;
-  double sekunti = -1;
+  double sekunti = -1, suurinEro = 0;
   long rivit = 0;
   while (std::getline(in, rivi)) {
     ++rivit;
@@ -206,7 +218,9 @@ void Plaka(const std::string& polku) {
     vahti.Lue(t, o, s, tapahtumat);
     if (o == Outcome::kUsed && s.latitude) {
       ++paikkoja;
-      if (vahti.tila(t).vainNopeudet) ++vainNopeudet;
+      const auto tila = vahti.tila(t);
+      if (tila.vainNopeudet) ++vainNopeudet;
+      if (tila.virranNopeus) suurinEro = std::max(suurinEro, *tila.virranNopeus);
     }
     if (std::floor(t) > sekunti) {
       sekunti = std::floor(t);
@@ -217,12 +231,61 @@ void Plaka(const std::string& polku) {
   for (const auto& x : tapahtumat)
     if (x.paalle) {
       ++nostettu;
-      std::printf("  plaka.log %.0f s: %s\n", x.aika, x.teksti.c_str());
+      if (kerro) std::printf("  plaka.log %.0f s: %s\n", x.aika, x.teksti.c_str());
     }
-  std::printf(
-      "plaka.log: %ld riviä, %.0f paikkaa, %.1f h, vain nopeudet %.0f %% paikoista, "
-      "vääriä hälytyksiä %d\n",
-      rivit, paikkoja, t / 3600, paikkoja > 0 ? 100 * vainNopeudet / paikkoja : 0.0, nostettu);
+  if (kerro) {
+    std::printf(
+        "plaka.log: %ld riviä, %.0f paikkaa, %.1f h, vain nopeudet %.0f %% paikoista, "
+        "suurin nopeusero %.2f kn, vääriä hälytyksiä %d\n",
+        rivit, paikkoja, t / 3600, paikkoja > 0 ? 100 * vainNopeudet / paikkoja : 0.0, suurinEro,
+        nostettu);
+  }
+  return nostettu;
+}
+
+struct Viiveet {
+  double mediaani = NAN, pisin = NAN;
+  int ohi = 0, vaarat = 0;
+};
+
+// The event's detection over `siemenet` seeds: from its start to its alarm.
+Viiveet Havaitse(const Laji& laji, int siemenet, const Vahtiasetukset& asetukset = {}) {
+  Viiveet v;
+  std::vector<double> viiveet;
+  for (int k = 0; k < siemenet; ++k) {
+    const double alku = 2400 + 37 * k;
+    const Tulos r = Purjehdi(1000 + k, alku + 2400, laji.tapahtuma, alku, asetukset);
+    std::optional<double> viive;
+    for (const auto& x : r.tapahtumat) {
+      if (!x.paalle) continue;
+      if (x.aika < alku) {
+        ++v.vaarat;
+      } else if (x.laji == laji.halytys && !viive) {
+        viive = x.aika - alku;
+      }
+    }
+    if (viive) {
+      viiveet.push_back(*viive);
+    } else {
+      ++v.ohi;
+    }
+  }
+  if (!viiveet.empty()) {
+    std::sort(viiveet.begin(), viiveet.end());
+    v.mediaani = viiveet[viiveet.size() / 2];
+    v.pisin = viiveet.back();
+  }
+  return v;
+}
+
+int Vaarat(const Tulos& r, bool kerro) {
+  int n = 0;
+  for (const auto& x : r.tapahtumat)
+    if (x.paalle) {
+      ++n;
+      if (kerro) std::printf("  puhdas %.0f s: %s\n", x.aika, x.teksti.c_str());
+    }
+  return n;
 }
 
 }  // namespace
@@ -241,40 +304,18 @@ int main(int argc, char** argv) {
   std::printf("%-24s %10s %10s %10s %8s %s\n", "tapahtuma", "mediaani", "pisin", "tavoite", "ohi",
               "väärät ennen");
   for (const Laji& laji : kLajit) {
-    std::vector<double> viiveet;
-    int ohi = 0, vaarat = 0;
-    for (int k = 0; k < siemenet; ++k) {
-      const double alku = 2400 + 37 * k;
-      const Tulos r = Purjehdi(1000 + k, alku + 2400, laji.tapahtuma, alku);
-      std::optional<double> viive;
-      for (const auto& x : r.tapahtumat) {
-        if (!x.paalle) continue;
-        if (x.aika < alku) {
-          ++vaarat;
-        } else if (x.laji == laji.halytys && !viive) {
-          viive = x.aika - alku;
-        }
-      }
-      if (viive) {
-        viiveet.push_back(*viive);
-      } else {
-        ++ohi;
-      }
-    }
-    std::printf("%-24s %8.0f s %8.0f s %8.0f s %8d %d\n", laji.nimi, Mediaani(viiveet),
-                viiveet.empty() ? NAN : *std::max_element(viiveet.begin(), viiveet.end()),
-                laji.tavoite, ohi, vaarat);
+    const Viiveet v = Havaitse(laji, siemenet);
+    std::printf("%-24s %8.0f s %8.0f s %8.0f s %8d %d\n", laji.nimi, v.mediaani, v.pisin,
+                laji.tavoite, v.ohi, v.vaarat);
   }
 
   const auto t0 = std::chrono::steady_clock::now();
   const Tulos puhdas = Purjehdi(7, tunnit * 3600, Tapahtuma::kEi, 0);
   const double sek = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   int nostettu[kHalytyslajeja] = {};
+  Vaarat(puhdas, true);
   for (const auto& x : puhdas.tapahtumat)
-    if (x.paalle) {
-      ++nostettu[static_cast<int>(x.laji)];
-      std::printf("  puhdas %.0f s: %s\n", x.aika, x.teksti.c_str());
-    }
+    if (x.paalle) ++nostettu[static_cast<int>(x.laji)];
   std::printf("puhdas purjehdus %.0f h: %ld lausetta, %.2f s (%.2f µs/lause), vääriä hälytyksiä:",
               tunnit, puhdas.lauseita, sek, 1e6 * sek / std::max(1L, puhdas.lauseita));
   for (int i = 0; i < kHalytyslajeja; ++i) std::printf(" %d", nostettu[i]);
@@ -284,6 +325,45 @@ int main(int argc, char** argv) {
     std::printf("plaka.log: polkua ei annettu (--plaka tai RUVELO_PLAKA), ohitettu\n");
   } else {
     Plaka(plaka);
+  }
+
+  // The thresholds' trade-off: detection against false alarms for a few settings (the
+  // events over the seeds, the clean sailing over a tenth of the hours, plaka.log).
+  struct Vaihtoehto {
+    const char* nimi;
+    Vahtiasetukset a;
+  };
+  std::vector<Vaihtoehto> vaihtoehdot;
+  const auto lisaa = [&](const char* nimi, auto muuta) {
+    Vahtiasetukset a;
+    muuta(a);
+    vaihtoehdot.push_back({nimi, a});
+  };
+  lisaa("oletus", [](Vahtiasetukset&) {});
+  lisaa("maksimivirta 1,0 kn", [](Vahtiasetukset& a) { a.maksimivirta = 1.0; });
+  lisaa("maksimivirta 3,0 kn", [](Vahtiasetukset& a) { a.maksimivirta = 3.0; });
+  lisaa("raahaus päälle 30 s", [](Vahtiasetukset& a) { a.viiveet[1].paalle = 30; });
+  lisaa("virranMuutos 0,5 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 0.5; });
+  lisaa("hidas päälle 120 s", [](Vahtiasetukset& a) { a.viiveet[2].paalle = 120; });
+  lisaa("virranMuutos 1,0 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 1.0; });
+  lisaa("virranMuutos 1,5 kn/h", [](Vahtiasetukset& a) { a.virranMuutos = 1.5; });
+  lisaa("hidasIkkuna 180 s", [](Vahtiasetukset& a) { a.hidasIkkuna = 180; });
+  lisaa("hidasIkkuna 600 s", [](Vahtiasetukset& a) { a.hidasIkkuna = 600; });
+  lisaa("oppimisIkkuna 300 s", [](Vahtiasetukset& a) { a.oppimisIkkuna = 300; });
+  lisaa("oppimisIkkuna 450 s", [](Vahtiasetukset& a) { a.oppimisIkkuna = 450; });
+  lisaa("lokivirhe 0 %", [](Vahtiasetukset& a) { a.lokivirhe = 0; });
+  lisaa("hyppyMatkavara 0,01 M", [](Vahtiasetukset& a) { a.hyppyMatkavara = 0.01; });
+  std::printf("\n%-24s | %-11s | %-11s | %-11s | %6s | %6s\n", "asetus", "raahaus 3 kn",
+              "hidas 0→1", "hyppy", "väärät", "plaka");
+  for (const Vaihtoehto& v : vaihtoehdot) {
+    const Viiveet r = Havaitse(kLajit[1], siemenet, v.a);
+    const Viiveet h = Havaitse(kLajit[2], siemenet, v.a);
+    const Viiveet j = Havaitse(kLajit[0], siemenet, v.a);
+    const int vaarat = Vaarat(Purjehdi(7, tunnit * 360, Tapahtuma::kEi, 0, v.a), false) + r.vaarat +
+                       h.vaarat + j.vaarat;
+    const int p = plaka.empty() ? -1 : Plaka(plaka, v.a, false);
+    std::printf("%-24s | %4.0f/%4.0f s | %4.0f/%4.0f s | %4.0f/%4.0f s | %6d | %6d\n", v.nimi,
+                r.mediaani, r.pisin, h.mediaani, h.pisin, j.mediaani, j.pisin, vaarat, p);
   }
   return 0;
 }
