@@ -1,6 +1,7 @@
-// The satellite watch at the real window: the scenario simulator's sentences, edited where a
-// case needs it (the satellite position jumping, marked invalid), replayed through the
-// window's own source as fast as possible while the instruments' data is recorded. An alarm
+// The satellite watch at the real window: the scenario simulator's ten minutes, with the
+// receiver's events a case needs (the position jumping, marked invalid, silent; the
+// satellite time jumping), replayed through the window's own source as fast as possible
+// while the instruments' data is recorded. An alarm
 // raised is shown in the strip and the list with its time, announced, written into the
 // recording as a note line right after the line that raised it, and acknowledged by
 // "Kuittaa" (F9); a clean replay raises none. The satellite position taken as a fix
@@ -41,47 +42,6 @@ bool Simuloi(const QStringList& valinnat) {
   return std::system(komento.toLocal8Bit().constData()) == 0;
 }
 
-// What is done to the satellite's sentences (RMC, GGA) received from `alku` seconds on: the
-// position moved `siirto` minutes of latitude north, or marked invalid (RMC status V, GGA
-// quality 0). The checksums are made again.
-struct Muutos {
-  double alku = 1e9;
-  double siirto = 0;
-  bool virheellinen = false;
-};
-
-QByteArray Tarkiste(const QByteArray& lause) {
-  unsigned char x = 0;
-  for (const char c : lause.mid(1)) x ^= static_cast<unsigned char>(c);
-  return QByteArray::number(x, 16).toUpper().rightJustified(2, '0');
-}
-
-QByteArray Muokkaa(const QByteArray& tallenne, const Muutos& m) {
-  QList<QByteArray> rivit = tallenne.split('\n');
-  for (QByteArray& rivi : rivit) {
-    const qsizetype tyhja = rivi.indexOf(' ');
-    if (rivi.startsWith('#') || tyhja < 0 || rivi.left(tyhja).toDouble() < m.alku) continue;
-    QByteArray lause = rivi.mid(tyhja + 1);
-    lause.truncate(lause.indexOf('*'));
-    QList<QByteArray> kentat = lause.split(',');
-    const bool rmc = kentat[0].endsWith("RMC"), gga = kentat[0].endsWith("GGA");
-    if (!rmc && !gga) continue;
-    const int lati = rmc ? 3 : 2;
-    if (m.virheellinen) {
-      kentat[rmc ? 2 : 6] = rmc ? "V" : "0";
-    } else {
-      const double arvo = kentat[lati].toDouble();
-      const double asteet = std::floor(arvo / 100), minuutit = arvo - asteet * 100 + m.siirto;
-      char uusi[32];
-      std::snprintf(uusi, sizeof uusi, "%02.0f%07.4f", asteet, minuutit);
-      kentat[lati] = uusi;
-    }
-    lause = kentat.join(',');
-    rivi = rivi.left(tyhja + 1) + lause + '*' + Tarkiste(lause);
-  }
-  return rivit.join('\n');
-}
-
 // The simulator's last satellite position in a recording (degrees, north and east).
 std::pair<double, double> ViimeinenPaikka(const QByteArray& tallenne) {
   std::pair<double, double> p{};
@@ -115,7 +75,7 @@ class TstSatelliittivahti : public QObject {
   std::unique_ptr<ModalWatch> watch;
   std::unique_ptr<Ikkuna> ik;
   QTemporaryDir dir;
-  QByteArray alkuperainen;  // the simulator's ten minutes, as recorded
+  QByteArray alkuperainen;  // the simulator's ten minutes as replayed, as recorded
 
   // What a replay brought: the watch's events, and what screen readers were told at each.
   std::vector<Halytystapahtuma> tapahtumat;
@@ -127,18 +87,32 @@ class TstSatelliittivahti : public QObject {
   QString kaista() const { return ik->get<QLabel>("Halytysteksti")->text(); }
   QPushButton* ota() const { return ik->get<QPushButton>("Satelliittipaikkahavainnoksi"); }
 
-  // The departure accepted, then the recording edited by `m` replayed as fast as possible
-  // while "Tallenna instrumenttidata" records it.
-  void toista(const Muutos& m) {
+  // The departure accepted, then the simulator's ten minutes with the receiver's events
+  // `tapahtumat` (the scenario's JSON list) replayed as fast as possible while "Tallenna
+  // instrumenttidata" records it.
+  void toista(const char* tapahtumat_json) {
     ik->acceptDeparture("59", "50,0", "024", "50,0");
     QCOMPARE(ik->rows(), 1);
     // The navigator is at the leg fields.
     ik->mask("Aikaruutu")->setFocus(Qt::TabFocusReason);
+    const QString skenaario = dir.filePath(QStringLiteral("vahti.json"));
+    {
+      QFile f(skenaario);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
+ "alkuaika": "2026-12-16T08:00:00",
+ "osuudet": [{"suunta": 70, "nopeus": 6, "kesto": 600}],
+ "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5}, "eksyma": 0, "eranto": 0,
+ "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
+ "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1, "siemen": 3,
+ "tapahtumat": )") + tapahtumat_json + "}");
+    }
     const QString tiedosto = dir.filePath(QStringLiteral("toisto.txt"));
+    QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", tiedosto}));
     {
       QFile f(tiedosto);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(Muokkaa(alkuperainen, m));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      alkuperainen = f.readAll();
     }
     tapahtumat.clear();
     kuullut.clear();
@@ -181,24 +155,6 @@ class TstSatelliittivahti : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    const QString skenaario = dir.filePath(QStringLiteral("vahti.json"));
-    {
-      QFile f(skenaario);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
- "alkuaika": "2026-12-16T08:00:00",
- "osuudet": [{"suunta": 70, "nopeus": 6, "kesto": 600}],
- "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5}, "eksyma": 0, "eranto": 0,
- "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
- "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1, "siemen": 3})");
-    }
-    const QString tallenne = dir.filePath(QStringLiteral("vahti.txt"));
-    QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", tallenne}));
-    QFile f(tallenne);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    alkuperainen = f.readAll();
-  }
   void init() {
     nav::SetDecimalSeparator(',');
     QVERIFY(AvaaIkkuna(watch, ik));
@@ -206,27 +162,30 @@ class TstSatelliittivahti : public QObject {
   void cleanup() { SuljeIkkuna(watch, ik); }
 
   void alarm_data() {
-    QTest::addColumn<double>("alku");
-    QTest::addColumn<double>("siirto");
-    QTest::addColumn<bool>("virheellinen");
-    QTest::addColumn<int>("laji");  // the first alarm raised; -1 none
-    QTest::addColumn<bool>("otettavissa");  // the satellite position can be taken as a fix
-    QTest::newRow("clean") << 1e9 << 0.0 << false << -1 << true;
-    QTest::newRow("jump") << 570.0 << 0.6 << false << static_cast<int>(Halytyslaji::kHyppy)
-                          << true;
-    QTest::newRow("invalid") << 560.0 << 0.0 << true
+    QTest::addColumn<QByteArray>("vastaanotin");  // the receiver's events, as the scenario lists them
+    QTest::addColumn<double>("alku");              // when the event begins (s)
+    QTest::addColumn<int>("laji");                 // the first alarm raised; -1 none
+    QTest::addColumn<bool>("otettavissa");         // the satellite position can be taken as a fix
+    QTest::newRow("clean") << QByteArray("[]") << 0.0 << -1 << true;
+    QTest::newRow("jump")
+        << QByteArray(R"([{"laji": "hyppy", "alku": 570, "maara": 0.6, "suunta": 0}])") << 570.0
+        << static_cast<int>(Halytyslaji::kHyppy) << true;
+    QTest::newRow("invalid") << QByteArray(R"([{"laji": "virheellinen", "alku": 560}])") << 560.0
                              << static_cast<int>(Halytyslaji::kVirheellinen) << false;
+    QTest::newRow("silent") << QByteArray(R"([{"laji": "vaiti", "alku": 570}])") << 570.0
+                            << static_cast<int>(Halytyslaji::kEiPaikkaa) << false;
+    QTest::newRow("time jump") << QByteArray(R"([{"laji": "aikahyppy", "alku": 570}])") << 570.0
+                               << static_cast<int>(Halytyslaji::kAikahyppy) << true;
   }
   // An alarm raised is in the strip and the list with its time, announced and recorded as a
   // note right after the line that raised it, and "Kuittaa" (F9) acknowledges it; a clean
   // replay raises none and records no note.
   void alarm() {
+    QFETCH(QByteArray, vastaanotin);
     QFETCH(double, alku);
-    QFETCH(double, siirto);
-    QFETCH(bool, virheellinen);
     QFETCH(int, laji);
     QFETCH(bool, otettavissa);
-    toista({alku, siirto, virheellinen});
+    toista(vastaanotin.constData());
     QCOMPARE(ota()->isEnabled(), otettavissa);
     for (const Halytystapahtuma& e : tapahtumat)
       qInfo("%.3f %s %s", e.aika, e.paalle ? "raised" : "cleared", e.teksti.c_str());
@@ -282,7 +241,7 @@ class TstSatelliittivahti : public QObject {
   // its row (the last) within the rounding of the simulator's last position, the reckoning
   // continuing from it; saved and opened again it is the same.
   void satellitePositionTakenAsFix() {
-    toista({});
+    toista("[]");
     QVERIFY(ota()->isEnabled());
     QTest::mouseClick(ota(), Qt::LeftButton);
     QCOMPARE(ik->rows(), 2);
@@ -335,7 +294,7 @@ class TstSatelliittivahti : public QObject {
   // nothing and records nothing, "Kyllä" keeps the fix.
   void questionWhileAlarm() {
     QFETCH(bool, kylla);
-    toista({570, 0.6, false});
+    toista(R"([{"laji": "hyppy", "alku": 570, "maara": 0.6, "suunta": 0}])");
     QVERIFY(!tapahtumat.empty());
     // The satellite is the jump away from the dead reckoning.
     const auto ero = [&] { return ik->w->instrumentit().vahtitila().ero.value_or(-1); };

@@ -2,7 +2,8 @@
 # The satellite watch where the navigator meets it, at the real program: `ruvelo --nmea
 # udp:PORT` on a private X server (Xvfb) with a window manager (openbox), a private session
 # bus and the AT-SPI registry, fed on 127.0.0.1 with the scenario simulator's sentences at
-# the pace they were sailed, the satellite position jumping 0,6' north part way. Read back
+# the pace they were sailed, the satellite position jumping 0,5 M part way (the simulator's
+# own event). Read back
 # through the accessibility bus as a screen reader reads it: the departure typed and
 # accepted by keyboard, the alarm's text in the watch's strip, its announcement heard, the
 # alarm listed; "Ota satelliittipaikka havainnoksi" asks first while the alarm is on, and
@@ -22,10 +23,11 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SISALLA = "RUVELO_VAHTI_SISALLA"
-HYPPY = 40.0     # s: from here on the satellite's position is 0,6' farther north
+HYPPY = 40       # s: from here on the satellite's position is 0,5 M farther east
 KESTO = 70       # s sailed and sent
 selvitys = None
 
@@ -106,24 +108,6 @@ def siivoa():
 signal.signal(signal.SIGTERM, lambda nro, _: (siivoa(), sys.exit(128 + nro)))
 
 
-def tarkiste(lause):
-    x = 0
-    for c in lause[1:]:
-        x ^= ord(c)
-    return "%02X" % x
-
-
-def hyppaa(lause, siirto):
-    """The RMC or GGA sentence with its latitude `siirto` minutes farther north."""
-    kentat = lause.split("*")[0].split(",")
-    i = 3 if kentat[0].endswith("RMC") else 2
-    arvo = float(kentat[i])
-    asteet = int(arvo // 100)
-    kentat[i] = "%02d%07.4f" % (asteet, arvo - asteet * 100 + siirto)
-    uusi = ",".join(kentat)
-    return uusi + "*" + tarkiste(uusi)
-
-
 def png_xwdsta(xwd, png):
     """A 24-bit screen dump of xwd (ZPixmap) written as a PNG."""
     with open(xwd, "rb") as f:
@@ -166,17 +150,14 @@ try:
                    "siemen": 5}, f)
     tallenne = os.path.join(tyo, "vahti.txt")
     subprocess.run([sys.executable, simulaattori, "--skenaario", skenaario, "--tallenne",
-                    tallenne], check=True, timeout=60)
+                    tallenne, "--tapahtuma", "hyppy@%d" % HYPPY], check=True, timeout=60)
     sekunnit = {}
     with open(tallenne) as f:
         for rivi in f:
             if rivi.startswith("#"):
                 continue
             aika, lause = rivi.rstrip("\n").split(" ", 1)
-            t = float(aika)
-            if t >= HYPPY and (lause[3:6] in ("RMC", "GGA")):
-                lause = hyppaa(lause, 0.6)
-            sekunnit.setdefault(t, []).append(lause)
+            sekunnit.setdefault(float(aika), []).append(lause)
 
     # A free port of loopback.
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
@@ -352,33 +333,22 @@ try:
             time.sleep(0.05)
         return False
 
-    # The departure by keyboard, while the source is open: the watch's reference.
-    aktivoi()
-    odota(lambda: nimella("Lähtöpaikan latitudi, asteet").getState().contains(
-        pyatspi.STATE_FOCUSED), "the focus on the first field", aika=10)
-    for merkit in ("59", "500", "N", "024", "500", "E"):
-        xdotool("type", "--delay", "50", merkit)
-        xdotool("key", "Tab")
-    xdotool("key", "Return")
-    tarkista(kuultu("Lähtöpaikka hyväksytty: "),
-             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
-
-    # The sentences to 127.0.0.1 at the pace they were sailed.
-    lahetin = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    # The sentences to 127.0.0.1 at the pace they were sailed, from a thread of their own.
     alku = time.monotonic()
-    ajat = sorted(sekunnit)
 
-    def laheta(asti):
-        while ajat and ajat[0] <= asti:
-            t = ajat.pop(0)
-            lahetin.sendto("".join(l + "\r\n" for l in sekunnit[t]).encode(),
-                           ("127.0.0.1", portti))
+    def laheta():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as lahetin:
+            for t in sorted(sekunnit):
+                time.sleep(max(0.0, alku + t - time.monotonic()))
+                lahetin.sendto("".join(l + "\r\n" for l in sekunnit[t]).encode(),
+                               ("127.0.0.1", portti))
+
+    threading.Thread(target=laheta, daemon=True).start()
 
     def lahettaen(ehto, kuvaus, aika):
-        """Sends on while waiting for `ehto`."""
+        """Waits for `ehto`, hearing the announcements meanwhile."""
         loppu = time.monotonic() + aika
         while time.monotonic() < loppu:
-            laheta(time.monotonic() - alku)
             while GLib.MainContext.default().iteration(False):
                 pass
             try:
@@ -389,6 +359,19 @@ try:
             time.sleep(0.05)
         kuole("timed out waiting for %s (heard %r)" % (kuvaus, ilmoitukset))
 
+    # The departure by keyboard while the data comes: the watch's reference.
+    aktivoi()
+    odota(lambda: nimella("Lähtöpaikan latitudi, asteet").getState().contains(
+        pyatspi.STATE_FOCUSED), "the focus on the first field", aika=10)
+    tarkista(kuultu("Instrumenttien data ajan tasalla.", 15),
+             "the data coming was not announced (heard %r)" % ilmoitukset)
+    for merkit in ("59", "500", "N", "024", "500", "E"):
+        xdotool("type", "--delay", "50", merkit)
+        xdotool("key", "Tab")
+    xdotool("key", "Return")
+    tarkista(kuultu("Lähtöpaikka hyväksytty: "),
+             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+
     lahettaen(lambda: (teksti(nimella(KAISTA, vahti)) or "").startswith("HÄLYTYS: "),
               "the alarm in the strip", HYPPY + 20)
     nahty = time.monotonic() - alku
@@ -397,7 +380,7 @@ try:
     tarkista(nahty >= HYPPY, "the alarm came at %.1f s, before the jump" % nahty)
     tarkista(kuultu("Hälytys: Satelliittipaikka hyppäsi"),
              "the alarm was not announced (heard %r)" % ilmoitukset)
-    # The departure, accepted while the source was open, is what the satellite is compared with.
+    # The departure, accepted while the data came, is what the satellite is compared with.
     arvio = teksti(nimella("Virta ja ero merkinnästä", vahti)) or ""
     tarkista(" M merkinnästä (epävarmuus " in arvio, "the comparison with the DR reads %r" % arvio)
     rivit = solut(nimella(LISTA, vahti))
