@@ -296,8 +296,8 @@ std::optional<sheet::Havainto> Instrumenttiohjain::otaHavainnoksi(
     double lati, double longi, const std::function<bool(int)>& korvataanko) {
   std::optional<sheet::Havainto> kirjattu;
   ohjain_.run(Dispatcher::Handler{QStringLiteral("Satelliittipaikkahavainnoksi"), [&] {
-    // The running leg ends where the fix is taken.
-    if (lahde_) {
+    // The running leg ends where the fix is taken (when the sheet takes a leg now).
+    if (lahde_ && komentaja_.Kaytettavissa().komento(sheet::Command::Okarvotnappi)) {
       muodostaja_.Paata(lahde_->kello(), instrumentit::Paattymissyy::kHavainto, valmiit_);
       anna();
     }

@@ -91,7 +91,8 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
     b->setGeometry(S(x), S(28), S(w), S(25));
     return b;
   };
-  kuittaa_ = nappi("Kuittaahalytys", "Kuittaa", "Kuittaa satelliittivahdin hälytykset (F9)", 342, 70);
+  kuittaa_ =
+      nappi("Kuittaahalytys", "Kuittaa", "Kuittaa satelliittivahdin hälytykset (F9)", 342, 70);
   kuittaa_->setShortcut(QKeySequence(Qt::Key_F9));
   ota_ = nappi("Satelliittipaikkahavainnoksi", "Ota satelliittipaikka havainnoksi",
                "Kirjaa satelliittipaikka viimeisen lasketun rivin havainnoksi; laskenta jatkuu "
@@ -252,9 +253,9 @@ void Vahtipaneeli::otaHavainnoksi() {
         QStringLiteral("Korvauskysymys"), false);
   });
   if (h && ilmoittaja_) {
-    ilmoittaja_->ilmoita(QStringLiteral("Satelliittipaikka kirjattu rivin %1 havainnoksi. ")
-                             .arg(h->Rivi) +
-                         QString::fromStdString(sheet::HavainnonSelite(*h)));
+    ilmoittaja_->ilmoita(
+        QStringLiteral("Satelliittipaikka kirjattu rivin %1 havainnoksi. ").arg(h->Rivi) +
+        QString::fromStdString(sheet::HavainnonSelite(*h)));
   }
   paivita();
 }

@@ -30,8 +30,7 @@ class Vahtipaneeli : public QFrame {
   // The most alarms the list keeps (the oldest go first).
   static constexpr int kListanPituus = 200;
 
-  Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, double skaala,
-               QWidget* parent);
+  Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, double skaala, QWidget* parent);
 
   // Shows the watch's state now.
   void paivita();

@@ -105,7 +105,8 @@ class TstSatelliittivahti : public QObject {
  "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5}, "eksyma": 0, "eranto": 0,
  "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
  "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1, "siemen": 3,
- "tapahtumat": )") + tapahtumat_json + "}");
+ "tapahtumat": )") +
+              tapahtumat_json + "}");
     }
     const QString tiedosto = dir.filePath(QStringLiteral("toisto.txt"));
     QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", tiedosto}));
@@ -131,8 +132,8 @@ class TstSatelliittivahti : public QObject {
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(ik->w->instrumentit().lahde()->tila(),
-                              lahteet::Lahde::Tila::Suljettu, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(ik->w->instrumentit().lahde()->tila(), lahteet::Lahde::Tila::Suljettu,
+                              60000);
     tallenna->trigger();
     QVERIFY(!ik->w->instrumentit().tallentaa());
     QFile f(tallenne);
@@ -162,14 +163,15 @@ class TstSatelliittivahti : public QObject {
   void cleanup() { SuljeIkkuna(watch, ik); }
 
   void alarm_data() {
-    QTest::addColumn<QByteArray>("vastaanotin");  // the receiver's events, as the scenario lists them
-    QTest::addColumn<double>("alku");              // when the event begins (s)
-    QTest::addColumn<int>("laji");                 // the first alarm raised; -1 none
-    QTest::addColumn<bool>("otettavissa");         // the satellite position can be taken as a fix
+    QTest::addColumn<QByteArray>(
+        "vastaanotin");                     // the receiver's events, as the scenario lists them
+    QTest::addColumn<double>("alku");       // when the event begins (s)
+    QTest::addColumn<int>("laji");          // the first alarm raised; -1 none
+    QTest::addColumn<bool>("otettavissa");  // the satellite position can be taken as a fix
     QTest::newRow("clean") << QByteArray("[]") << 0.0 << -1 << true;
-    QTest::newRow("jump")
-        << QByteArray(R"([{"laji": "hyppy", "alku": 570, "maara": 0.6, "suunta": 0}])") << 570.0
-        << static_cast<int>(Halytyslaji::kHyppy) << true;
+    QTest::newRow("jump") << QByteArray(
+                                 R"([{"laji": "hyppy", "alku": 570, "maara": 0.6, "suunta": 0}])")
+                          << 570.0 << static_cast<int>(Halytyslaji::kHyppy) << true;
     QTest::newRow("invalid") << QByteArray(R"([{"laji": "virheellinen", "alku": 560}])") << 560.0
                              << static_cast<int>(Halytyslaji::kVirheellinen) << false;
     QTest::newRow("silent") << QByteArray(R"([{"laji": "vaiti", "alku": 570}])") << 570.0
@@ -259,8 +261,9 @@ class TstSatelliittivahti : public QObject {
     const auto vahti = ik->w->instrumentit().vahtitila();
     QVERIFY(vahti.ero);
     QVERIFY2(*vahti.ero <= 0.06, qPrintable(QString::number(*vahti.ero)));
-    QTRY_VERIFY2(ik->get<QLabel>("Satelliittiarvio")->text().contains(
-                     QStringLiteral(" M merkinnästä (epävarmuus ")),
+    QTRY_VERIFY2(ik->get<QLabel>("Satelliittiarvio")
+                     ->text()
+                     .contains(QStringLiteral(" M merkinnästä (epävarmuus ")),
                  qPrintable(ik->get<QLabel>("Satelliittiarvio")->text()));
     // The next leg starts at the fix.
     QCOMPARE(ik->w->laskenta().AlkuLati(2), h.Lati);
@@ -269,10 +272,13 @@ class TstSatelliittivahti : public QObject {
              qPrintable(ik->w->ilmoittaja().teksti()));
     // Its texts as the fix window would show them: minutes to the tenth.
     const std::vector<std::string> t = sheet::HavainnonTekstit(h);
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d,\\d$")).match(QString::fromStdString(t[2])).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d,\\d$"))
+                .match(QString::fromStdString(t[2]))
+                .hasMatch());
 
     const QString polku = dir.filePath(QStringLiteral("laskenta.ruv"));
-    ik->w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    ik->w->tiedostot().setValitsin(
+        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
     ik->get<QAction>("Tallennalaskenta1")->trigger();
     QVERIFY(QFile::exists(polku));
     Ikkuna toinen;
