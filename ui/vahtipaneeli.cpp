@@ -228,6 +228,11 @@ void Vahtipaneeli::paivita() {
     arvio << QStringLiteral("ero merkinnästä –");
   const QString a2 = arvio.join(QStringLiteral(", "));
   if (arvio_->text() != a2) arvio_->setText(a2);
+  const QString aktiivinen = a.join(QStringLiteral("; "));
+  if (aktiivinen != aktiivinen_) {
+    aktiivinen_ = aktiivinen;
+    emit halytysMuuttui(aktiivinen_);
+  }
   kuittaa_->setEnabled(kuittaamatta);
   ota_->setEnabled(ohjain_.satelliittipaikka().has_value() && ohjain_.havaintoKay());
 }

@@ -36,6 +36,12 @@ class Vahtipaneeli : public QFrame {
   void paivita();
   // "Ota satelliittipaikka havainnoksi", as the button runs it.
   void otaHavainnoksi();
+  // The active alarms' texts, "; " between them; empty when none is active.
+  const QString& halytys() const { return aktiivinen_; }
+
+ signals:
+  // The active alarms changed (for the route plot's banner): their texts, empty for none.
+  void halytysMuuttui(const QString& teksti);
 
  private:
   void tapahtui(const instrumentit::Halytystapahtuma& e);
@@ -55,4 +61,5 @@ class Vahtipaneeli : public QFrame {
   QTreeWidget* lista_;
   // Each kind's text as it was last raised (with its figures).
   std::array<QString, instrumentit::kHalytyslajeja> tekstit_;
+  QString aktiivinen_;
 };

@@ -196,6 +196,7 @@ class TstSatelliittivahti : public QObject {
       QCOMPARE(tapahtumat.size(), std::size_t{0});
       QCOMPARE(lista()->topLevelItemCount(), 0);
       QCOMPARE(kaista(), QStringLiteral("Satelliittivahti: ei hälytyksiä"));
+      QCOMPARE(paneeli()->halytys(), QString());
       QCOMPARE(tallennettu.count("\n#"), 0);
       QVERIFY(!ik->button("Kuittaahalytys")->isEnabled());
       return;
@@ -210,6 +211,7 @@ class TstSatelliittivahti : public QObject {
     QCOMPARE(kuullut.front(), QStringLiteral("Hälytys: ") + teksti);
     QVERIFY2(kaista().startsWith(QStringLiteral("HÄLYTYS: ")) && kaista().contains(teksti),
              qPrintable(kaista()));
+    QCOMPARE(QStringLiteral("HÄLYTYS: ") + paneeli()->halytys(), kaista());
     // The oldest row is the first alarm, still on.
     QTreeWidgetItem* r = lista()->topLevelItem(lista()->topLevelItemCount() - 1);
     QCOMPARE(r->text(1), teksti);
