@@ -197,14 +197,16 @@ void Satelliittivahti::Kulje(double t) {
     vesimatkaT_ = t;
     return;
   }
-  const double dt = t - *vesimatkaT_;
-  if (dt <= 0) return;
+  if (t <= *vesimatkaT_) return;
   const auto v = Vesinopeus(*vesimatkaT_);
+  // The heading and speed are held no longer than they stay fresh.
+  const double loppu = v ? std::min(t, std::min(suuntaT_, vauhtiT_) + kTuore) : t;
+  const double dt = std::max(0.0, loppu - *vesimatkaT_);
   vesimatkaT_ = t;
-  if (!v) {
+  if (!v || loppu < t) {
     if (dr_) drKadonnut_ = true;
-    return;
   }
+  if (!v) return;
   const double h = dt / 3600;
   vesimatka_.x += v->x * h;
   vesimatka_.y += v->y * h;
@@ -319,7 +321,8 @@ void Satelliittivahti::Virta(double t, std::vector<Halytystapahtuma>& tapahtumat
             (s.vauhti >= 0 ? "veden läpi " + Luku(vesi, 1) + " kn"
                            : "lokia ei ole, huippunopeus " + Luku(a_.maksiminopeus, 1) + " kn") +
             ", suurin sallittu virta " + Luku(a_.maksimivirta, 1) +
-            " kn (vain nopeudet verrattu: suuntaa ei ole)";
+            (suunta_ && t - suuntaT_ <= kTuore ? " kn (vain nopeudet verrattu: lokia ei ole)"
+                                               : " kn (vain nopeudet verrattu: suuntaa ei ole)");
       }
     }
   }

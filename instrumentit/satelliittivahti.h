@@ -97,8 +97,11 @@ class Satelliittivahti {
  public:
   explicit Satelliittivahti(Vahtiasetukset a = {});
   // Every line read (NMEA or Signal K, the same Sentence), at receive time t. Positions
-  // (valid or invalid sentences: `tulos` kNoData for an RMC V etc.; `s.type` tells which),
-  // the true heading and the speed through the water, the satellite time.
+  // (valid or invalid sentences: `tulos` kNoData for an RMC V etc.; `s.type` tells which,
+  // `s.position_invalid` that its own fields said so), the true heading (HDT, THS, VHW, or
+  // HDG with both its deviation and variation), the speeds through the water and over the
+  // ground, the satellite time (RMC, GGA, GNS, GLL, ZDA). A heading or speed older than
+  // 10 s is not used. Raised and cleared alarms are appended to `tapahtumat`.
   void Lue(double t, Outcome tulos, const Sentence& s, std::vector<Halytystapahtuma>& tapahtumat);
   // Time passing without data (a 1-s timer; a replay's own clock in a replay).
   void Aika(double t, std::vector<Halytystapahtuma>& tapahtumat);
@@ -119,8 +122,12 @@ class Satelliittivahti {
     // rate alone: |speed over the ground - speed through the water|, the least the current
     // can be. Empty when the window's data is older than the window or too thin.
     std::optional<double> virranSuunta, virranNopeus;
-    std::optional<double> ero, epavarmuus;  // distance satellite–DR and the DR's uncertainty (M)
-    bool vainNopeudet = false;              // no heading: speeds compared only
+    // The distance from the latest satellite position to the DR since the reference, and
+    // the DR's uncertainty (M): the log's error and the heading's σ on the distance run,
+    // maksimivirta × the time run, 4σ of a position. Empty while the DR is lost (the
+    // heading or log missing longer than 10 s since the reference) until the next fix.
+    std::optional<double> ero, epavarmuus;
+    bool vainNopeudet = false;  // no fresh heading or log: speeds compared only
   };
   Tila tila(double t) const;
 

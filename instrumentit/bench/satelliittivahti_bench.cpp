@@ -5,6 +5,7 @@
 // printed, never checked.
 //
 //   satelliittivahti_bench [--plaka FILE] [--tunnit H] [--siemenet N]
+//   satelliittivahti_bench --tallenne FILE [--jalki FILE]   (a simulator's recording)
 //
 // plaka.log is also found through the environment variable RUVELO_PLAKA; without it that
 // part is skipped with a message.
@@ -243,6 +244,66 @@ int Plaka(const std::string& polku, const Vahtiasetukset& asetukset = {}, bool k
   return nostettu;
 }
 
+// A recording of the scenario simulator (--tallenne) read into the watch, the timer once a
+// second of its clock; with its true track (--jalki), each event's start and the first
+// alarm after it.
+void Tallenne(const std::string& polku, const std::string& jalki) {
+  std::ifstream in(polku);
+  if (!in) {
+    std::printf("tallenne: %s ei avaudu\n", polku.c_str());
+    return;
+  }
+  std::vector<std::pair<std::string, double>> alut;
+  if (!jalki.empty()) {
+    std::ifstream j(jalki);
+    std::string rivi;
+    while (std::getline(j, rivi)) {
+      char laji[32];
+      double alku = 0, kesto = 0;
+      if (std::sscanf(rivi.c_str(), "#tapahtuma,%31[^,],%lf,%lf", laji, &alku, &kesto) == 3) {
+        alut.emplace_back(laji, alku);
+      }
+    }
+  }
+  Satelliittivahti vahti;
+  Reader lukija;
+  Sentence s;
+  std::vector<Halytystapahtuma> tapahtumat;
+  std::string rivi;
+  double sekunti = 0, t = 0;
+  long rivit = 0;
+  const auto t0 = std::chrono::steady_clock::now();
+  while (std::getline(in, rivi)) {
+    const auto r = ReadRecordedLine(rivi);
+    if (!r) continue;
+    ++rivit;
+    t = r->seconds;
+    while (sekunti + 1 <= t) vahti.Aika(sekunti += 1, tapahtumat);
+    vahti.Lue(t, lukija.Read(r->sentence, s), s, tapahtumat);
+  }
+  const double kesto = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double ensimmainen = alut.empty() ? 1e300 : alut.front().second;
+  int ennen = 0;
+  for (const auto& x : tapahtumat) {
+    if (!x.paalle) continue;
+    if (x.aika < ensimmainen) ++ennen;
+    std::printf("  %.0f s: %s\n", x.aika, x.teksti.c_str());
+  }
+  for (const auto& [laji, alku] : alut) {
+    std::optional<double> ensin;
+    for (const auto& x : tapahtumat)
+      if (x.paalle && x.aika >= alku) {
+        ensin = x.aika;
+        break;
+      }
+    std::printf("tapahtuma %s %.0f s: ensimmäinen hälytys %s\n", laji.c_str(), alku,
+                ensin ? (std::to_string(static_cast<int>(*ensin - alku)) + " s jälkeen").c_str()
+                      : "ei tullut");
+  }
+  std::printf("tallenne: %ld riviä, %.1f h, %.2f s, hälytyksiä ennen ensimmäistä tapahtumaa %d\n",
+              rivit, t / 3600, kesto, ennen);
+}
+
 struct Viiveet {
   double mediaani = NAN, pisin = NAN;
   int ohi = 0, vaarat = 0;
@@ -291,7 +352,7 @@ int Vaarat(const Tulos& r, bool kerro) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string plaka;
+  std::string plaka, tallenne, jalki;
   if (const char* e = std::getenv("RUVELO_PLAKA")) plaka = e;
   double tunnit = 100;
   int siemenet = 10;
@@ -299,6 +360,12 @@ int main(int argc, char** argv) {
     if (!std::strcmp(argv[i], "--plaka")) plaka = argv[i + 1];
     if (!std::strcmp(argv[i], "--tunnit")) tunnit = std::atof(argv[i + 1]);
     if (!std::strcmp(argv[i], "--siemenet")) siemenet = std::atoi(argv[i + 1]);
+    if (!std::strcmp(argv[i], "--tallenne")) tallenne = argv[i + 1];
+    if (!std::strcmp(argv[i], "--jalki")) jalki = argv[i + 1];
+  }
+  if (!tallenne.empty()) {
+    Tallenne(tallenne, jalki);
+    return 0;
   }
 
   std::printf("%-24s %10s %10s %10s %8s %s\n", "tapahtuma", "mediaani", "pisin", "tavoite", "ohi",

@@ -70,6 +70,7 @@ struct Raportti {
 struct Laiva {
   double lati = 60, longi = 24, suunta = 45, nopeus = 6;
   double virranSuunta = 135, virranNopeus = 0.5;
+  double kaanto = 0;  // rate of turn, degrees a second to starboard
   std::function<void(double, Raportti&)> muuta = [](double, Raportti&) {};
 };
 
@@ -114,7 +115,13 @@ void Purjehdi(Satelliittivahti& vahti, Laiva& laiva, double t0, double t1, Ajo& 
         std::snprintf(b, sizeof b, "GPGGA,%s,,,,,0,00,,,M,,M,,", aika);
         lue(t + 0.3, b);
       } else {
-        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,,,040127,,,A", aika, p.c_str());
+        // The speed and course over the ground as the receiver gives them.
+        const double n = laiva.nopeus * std::cos(laiva.suunta * kAste) +
+                         laiva.virranNopeus * std::cos(laiva.virranSuunta * kAste);
+        const double e = laiva.nopeus * std::sin(laiva.suunta * kAste) +
+                         laiva.virranNopeus * std::sin(laiva.virranSuunta * kAste);
+        std::snprintf(b, sizeof b, "GPRMC,%s,A,%s,%.2f,%.1f,040127,,,A", aika, p.c_str(),
+                      std::hypot(n, e), std::fmod(std::atan2(e, n) / kAste + 360, 360.0));
         lue(t + 0.3, b);
         std::snprintf(b, sizeof b, "GPGGA,%s,%s,1,09,0.9,12.0,M,18.0,M,,", aika, p.c_str());
         lue(t + 0.3, b);
@@ -124,6 +131,7 @@ void Purjehdi(Satelliittivahti& vahti, Laiva& laiva, double t0, double t1, Ajo& 
     ajo.tilat.push_back(vahti.tila(t + 0.5));
     // The ship moves one second: through the water, then with the current.
     laiva.suunta = Askel(laiva.lati, laiva.longi, laiva.suunta, laiva.nopeus / 3600);
+    laiva.suunta = std::fmod(laiva.suunta + laiva.kaanto + 360, 360.0);
     Askel(laiva.lati, laiva.longi, laiva.virranSuunta, laiva.virranNopeus / 3600);
     if (joka) joka(t);
   }
@@ -257,9 +265,12 @@ TEST(Vahti, SustainClearAndAcknowledgement) {
 // the course that makes the speed over the ground exceed the log's plus the maximum
 // current is raised and says it compared speeds only.
 TEST(Vahti, SpeedsOnlyWithoutHeading) {
-  for (const double raahaus : {0.0, 3.0}) {
+  // Dragged (kn) while turning (°/s): circling, the net speed made good falls far below
+  // the log's, which is no current.
+  for (const auto& [raahaus, kaanto] : {std::pair{0.0, 0.0}, {0.0, 4.0}, {3.0, 0.0}}) {
     Satelliittivahti vahti;
     Laiva laiva;
+    laiva.kaanto = kaanto;
     laiva.muuta = [raahaus](double t, Raportti& r) {
       r.suunnaton = true;
       const double m = raahaus / 3600 * std::max(0.0, t - 300);
@@ -268,7 +279,7 @@ TEST(Vahti, SpeedsOnlyWithoutHeading) {
     };
     Ajo ajo;
     Purjehdi(vahti, laiva, 0, 600, ajo);
-    SCOPED_TRACE(Nimet(ajo));
+    SCOPED_TRACE(Nimet(ajo) + " kääntyen " + std::to_string(kaanto));
     EXPECT_TRUE(ajo.tilat.back().vainNopeudet);
     EXPECT_FALSE(ajo.tilat.back().virranSuunta);
     EXPECT_FALSE(ajo.tilat.back().ero);
@@ -285,11 +296,12 @@ TEST(Vahti, SpeedsOnlyWithoutHeading) {
   }
 }
 
-// Across the 180° meridian and past the north pole the current comes out as sailed and
-// nothing is raised.
+// Across the 180° meridian, past the north pole and sailing in circles the current comes
+// out as sailed and nothing is raised.
 struct Paikka {
   const char* nimi;
   double lati, longi, suunta, virranSuunta, virranNopeus;
+  double kaanto = 0;
 };
 void PrintTo(const Paikka& p, std::ostream* os) {
   *os << p.nimi;
@@ -302,6 +314,7 @@ TEST_P(Pallolla, CurrentAsSailedNoAlarm) {
   Laiva laiva;
   laiva.lati = p.lati, laiva.longi = p.longi, laiva.suunta = p.suunta;
   laiva.virranSuunta = p.virranSuunta, laiva.virranNopeus = p.virranNopeus;
+  laiva.kaanto = p.kaanto;
   Ajo ajo;
   double pieninLongi = 0, suurinLongi = 0, suurinLati = -90;
   Purjehdi(vahti, laiva, 0, 1200, ajo, [&](double) {
@@ -332,7 +345,8 @@ TEST_P(Pallolla, CurrentAsSailedNoAlarm) {
 INSTANTIATE_TEST_SUITE_P(Vahti, Pallolla,
                          ::testing::Values(Paikka{"yli180", 60, 179.95, 90, 135, 0.5},
                                            Paikka{"yli180Lanteen", -45, -179.99, 270, 20, 0.8},
-                                           Paikka{"navanOhi", 89.98, 0, 10, 0, 0}));
+                                           Paikka{"navanOhi", 89.98, 0, 10, 0, 0},
+                                           Paikka{"ympyraa", 60, 24, 0, 250, 0.7, 0.5}));
 
 // A receive time going backwards (a replay started again) and values that are not numbers
 // raise nothing, crash nothing and give no NaN.
@@ -397,6 +411,28 @@ TEST(Vahti, FixResetsTheReference) {
   ASSERT_TRUE(ajo.tilat.back().ero);
   EXPECT_NEAR(*ajo.tilat.back().ero, 1.0 * 360 / 3600, 0.01);
   EXPECT_GT(*ajo.tilat.back().epavarmuus, *ajo.tilat.back().ero);
+  EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
+}
+
+// A heading gone for longer than it stays fresh is not carried on: the DR is lost (no
+// distance, no uncertainty) and the watch compares speeds only until the heading is back;
+// the next fix starts the DR again.
+TEST(Vahti, HeadingLostLosesTheDrUntilAFix) {
+  Satelliittivahti vahti;
+  Laiva laiva;
+  laiva.muuta = [](double t, Raportti& r) { r.suunnaton = t >= 600 && t < 660; };
+  Ajo ajo;
+  Purjehdi(vahti, laiva, 0, 900, ajo);
+  EXPECT_TRUE(ajo.tilat[599].ero);
+  EXPECT_FALSE(ajo.tilat[605].vainNopeudet);  // held while fresh
+  EXPECT_TRUE(ajo.tilat[650].vainNopeudet);
+  EXPECT_FALSE(ajo.tilat[899].vainNopeudet);
+  EXPECT_FALSE(ajo.tilat[899].ero);
+  const auto tila = vahti.tila(900);
+  vahti.Havainto(899.5, *tila.lati, *tila.longi);
+  Purjehdi(vahti, laiva, 900, 1200, ajo);
+  ASSERT_TRUE(ajo.tilat.back().ero);
+  EXPECT_NEAR(*ajo.tilat.back().ero, 0.5 * 300 / 3600, 0.01);
   EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
 }
 
