@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <vector>
 
 #include "nav/notation.h"
 #include "nav/numtext.h"
@@ -62,8 +64,10 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   halytys_->setObjectName(QStringLiteral("Halytysteksti"));
   halytys_->setAccessibleName(QStringLiteral("Satelliittivahdin hälytys"));
   halytys_->setTextFormat(Qt::PlainText);
-  halytys_->setGeometry(S(8), S(4), S(665), S(20));
+  // Two lines: an alarm's text with its figures may need them.
+  halytys_->setGeometry(S(8), S(4), S(665), S(36));
   halytys_->setIndent(S(4));
+  halytys_->setWordWrap(true);
   QFont lihava = halytys_->font();
   lihava.setBold(true);
   halytys_->setFont(lihava);
@@ -72,13 +76,13 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   paikka_->setObjectName(QStringLiteral("Satelliittipaikka"));
   paikka_->setAccessibleName(QStringLiteral("Satelliittipaikka"));
   paikka_->setTextFormat(Qt::PlainText);
-  paikka_->setGeometry(S(8), S(31), S(330), S(18));
+  paikka_->setGeometry(S(8), S(47), S(330), S(18));
 
   arvio_ = new Tulosteksti(this);
   arvio_->setObjectName(QStringLiteral("Satelliittiarvio"));
   arvio_->setAccessibleName(QStringLiteral("Virta ja ero merkinnästä"));
   arvio_->setTextFormat(Qt::PlainText);
-  arvio_->setGeometry(S(8), S(56), S(665), S(18));
+  arvio_->setGeometry(S(8), S(72), S(665), S(18));
 
   auto nappi = [&](const char* nimi, const char* teksti, const char* vihje, int x, int w) {
     auto* b = new QPushButton(QString::fromUtf8(teksti), this);
@@ -88,7 +92,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
     b->setAccessibleDescription(QString::fromUtf8(vihje));
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
-    b->setGeometry(S(x), S(28), S(w), S(25));
+    b->setGeometry(S(x), S(44), S(w), S(25));
     return b;
   };
   kuittaa_ =
@@ -109,7 +113,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   lista_->setUniformRowHeights(true);
   lista_->setSelectionMode(QAbstractItemView::SingleSelection);
   lista_->setFocusPolicy(Qt::StrongFocus);
-  lista_->setGeometry(S(8), S(75), S(665), S(68));
+  lista_->setGeometry(S(8), S(91), S(665), S(68));
   lista_->setColumnWidth(kAikaSarake, S(70));
   lista_->setColumnWidth(kTekstiSarake, S(480));
   lista_->header()->setStretchLastSection(true);
@@ -123,9 +127,14 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
 }
 
 QStringList Vahtipaneeli::aktiiviset(const instrumentit::Satelliittivahti::Tila& s) const {
+  std::vector<int> lajit;
+  for (int i = 0; i < instrumentit::kHalytyslajeja; ++i)
+    if (s.aktiivinen[i]) lajit.push_back(i);
+  // The newest first.
+  std::stable_sort(lajit.begin(), lajit.end(),
+                   [this](int a, int b) { return nostettu_[a] > nostettu_[b]; });
   QStringList a;
-  for (int i = 0; i < instrumentit::kHalytyslajeja; ++i) {
-    if (!s.aktiivinen[i]) continue;
+  for (const int i : lajit) {
     a << (tekstit_[i].isEmpty()
               ? QString::fromUtf8(instrumentit::HalytysTeksti(static_cast<Halytyslaji>(i)))
               : tekstit_[i]);
@@ -148,6 +157,7 @@ void Vahtipaneeli::tapahtui(const instrumentit::Halytystapahtuma& e) {
   const int laji = static_cast<int>(e.laji);
   if (e.paalle) {
     tekstit_[laji] = teksti;
+    nostettu_[laji] = e.aika;
     // The time of day it was raised: now, less how long ago on the source's clock.
     const QDateTime hetki = QDateTime::currentDateTime().addMSecs(
         -qRound64(std::max(0.0, ohjain_.kello() - e.aika) * 1000));
@@ -190,16 +200,23 @@ void Vahtipaneeli::paivita() {
   bool kuittaamatta = false;
   for (int i = 0; i < instrumentit::kHalytyslajeja; ++i)
     kuittaamatta = kuittaamatta || (s.aktiivinen[i] && !s.kuitattu[i]);
+  // The newest alarm in the strip, with how many others are on (all of them in the list).
+  QString aktiivinen;
+  if (!a.isEmpty()) {
+    aktiivinen = a.front();
+    if (a.size() == 2) aktiivinen += QStringLiteral(" (ja 1 muu hälytys)");
+    if (a.size() > 2) aktiivinen += QStringLiteral(" (ja %1 muuta hälytystä)").arg(a.size() - 1);
+  }
   QString teksti;
   QPalette pal = palette();
   if (a.isEmpty()) {
     teksti = QStringLiteral("Satelliittivahti: ei hälytyksiä");
   } else if (kuittaamatta) {
-    teksti = QStringLiteral("HÄLYTYS: ") + a.join(QStringLiteral("; "));
+    teksti = QStringLiteral("HÄLYTYS: ") + aktiivinen;
     pal.setColor(QPalette::Window, QColor(192, 0, 0));
     pal.setColor(QPalette::WindowText, Qt::white);
   } else {
-    teksti = QStringLiteral("HÄLYTYS (kuitattu): ") + a.join(QStringLiteral("; "));
+    teksti = QStringLiteral("HÄLYTYS (kuitattu): ") + aktiivinen;
     pal.setColor(QPalette::WindowText, QColor(192, 0, 0));
   }
   halytys_->setAutoFillBackground(kuittaamatta);
@@ -228,7 +245,6 @@ void Vahtipaneeli::paivita() {
     arvio << QStringLiteral("ero merkinnästä –");
   const QString a2 = arvio.join(QStringLiteral(", "));
   if (arvio_->text() != a2) arvio_->setText(a2);
-  const QString aktiivinen = a.join(QStringLiteral("; "));
   if (aktiivinen != aktiivinen_) {
     aktiivinen_ = aktiivinen;
     emit halytysMuuttui(aktiivinen_);

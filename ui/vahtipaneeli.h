@@ -26,7 +26,7 @@ class Vahtipaneeli : public QFrame {
 
  public:
   // The panel's height at the scale 1.
-  static constexpr int kKorkeus = 148;
+  static constexpr int kKorkeus = 164;
   // The most alarms the list keeps (the oldest go first).
   static constexpr int kListanPituus = 200;
 
@@ -36,7 +36,7 @@ class Vahtipaneeli : public QFrame {
   void paivita();
   // "Ota satelliittipaikka havainnoksi", as the button runs it.
   void otaHavainnoksi();
-  // The active alarms' texts, "; " between them; empty when none is active.
+  // The newest active alarm's text, with how many others are on; empty when none is.
   const QString& halytys() const { return aktiivinen_; }
 
  signals:
@@ -48,7 +48,7 @@ class Vahtipaneeli : public QFrame {
   void kuitattiin();
   // The list's row of the alarm of `laji` raised last while it is still active, if any.
   QTreeWidgetItem* aktiivinenRivi(instrumentit::Halytyslaji laji) const;
-  // The texts of the active alarms, in the order of their kinds.
+  // The texts of the active alarms, the newest raised first.
   QStringList aktiiviset(const instrumentit::Satelliittivahti::Tila& s) const;
 
   Instrumenttiohjain& ohjain_;
@@ -61,5 +61,7 @@ class Vahtipaneeli : public QFrame {
   QTreeWidget* lista_;
   // Each kind's text as it was last raised (with its figures).
   std::array<QString, instrumentit::kHalytyslajeja> tekstit_;
+  // When each kind was last raised (the source's clock).
+  std::array<double, instrumentit::kHalytyslajeja> nostettu_{};
   QString aktiivinen_;
 };

@@ -176,6 +176,8 @@ class TstSatelliittivahti : public QObject {
                              << static_cast<int>(Halytyslaji::kVirheellinen) << false;
     QTest::newRow("silent") << QByteArray(R"([{"laji": "vaiti", "alku": 570}])") << 570.0
                             << static_cast<int>(Halytyslaji::kEiPaikkaa) << false;
+    QTest::newRow("drag") << QByteArray(R"([{"laji": "raahaus", "alku": 420, "maara": 4}])")
+                          << 420.0 << static_cast<int>(Halytyslaji::kRaahaus) << true;
     QTest::newRow("time jump") << QByteArray(R"([{"laji": "aikahyppy", "alku": 570}])") << 570.0
                                << static_cast<int>(Halytyslaji::kAikahyppy) << true;
   }
@@ -209,9 +211,31 @@ class TstSatelliittivahti : public QObject {
     const QString teksti = QString::fromStdString(e.teksti);
     QVERIFY(!teksti.isEmpty());
     QCOMPARE(kuullut.front(), QStringLiteral("Hälytys: ") + teksti);
-    QVERIFY2(kaista().startsWith(QStringLiteral("HÄLYTYS: ")) && kaista().contains(teksti),
-             qPrintable(kaista()));
-    QCOMPARE(QStringLiteral("HÄLYTYS: ") + paneeli()->halytys(), kaista());
+    // The strip shows the newest alarm still on, and how many others are.
+    const auto tila = ik->w->instrumentit().vahtitila();
+    int paalla = 0;
+    for (const bool b : tila.aktiivinen) paalla += b;
+    QVERIFY(paalla >= 1);
+    QString uusin;
+    for (const Halytystapahtuma& t : tapahtumat)
+      if (t.paalle && tila.aktiivinen[static_cast<int>(t.laji)])
+        uusin = QString::fromStdString(t.teksti);
+    if (paalla == 2) uusin += QStringLiteral(" (ja 1 muu hälytys)");
+    if (paalla > 2) uusin += QStringLiteral(" (ja %1 muuta hälytystä)").arg(paalla - 1);
+    QCOMPARE(kaista(), QStringLiteral("HÄLYTYS: ") + uusin);
+    QCOMPARE(paneeli()->halytys(), uusin);
+    // Whole in the strip, as it wraps; the buttons' texts whole.
+    {
+      const auto* l = ik->get<QLabel>("Halytysteksti");
+      const QRect tila = l->contentsRect().adjusted(l->indent(), 0, 0, 0);
+      const QRect tarve = l->fontMetrics().boundingRect(tila, Qt::TextWordWrap, l->text());
+      QVERIFY2(tarve.height() <= tila.height() && tarve.width() <= tila.width(),
+               qPrintable(kaista()));
+      for (const char* nimi : {"Kuittaahalytys", "Satelliittipaikkahavainnoksi"}) {
+        const QAbstractButton* b = ik->button(nimi);
+        QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) + 8 <= b->width(), nimi);
+      }
+    }
     // The oldest row is the first alarm, still on.
     QTreeWidgetItem* r = lista()->topLevelItem(lista()->topLevelItemCount() - 1);
     QCOMPARE(r->text(1), teksti);
