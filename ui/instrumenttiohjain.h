@@ -85,6 +85,8 @@ class Instrumenttiohjain : public QObject {
   // the satellite position taken as a fix); until then the watch starts its reckoning at
   // the first satellite position it reads.
   const instrumentit::Satelliittivahti& vahti() const { return vahti_; }
+  // The navigator's settings of the watch (its maximum current, …).
+  void asetaVahtiasetukset(const instrumentit::Vahtiasetukset& a) { vahti_.AsetaAsetukset(a); }
   // The watch's state now, on the source's clock (nothing active without a source).
   instrumentit::Satelliittivahti::Tila vahtitila() const;
   // The source's clock now (0 without a source).
