@@ -302,6 +302,24 @@ class TstSatelliittivahti : public QObject {
                 .match(QString::fromStdString(t[2]))
                 .hasMatch());
 
+    // Taken again at once, the leg too short to close: the row's fix is not replaced unasked.
+    {
+      const std::size_t kirjattuja = ik->w->komentaja().nauhuri().tapahtumat().size();
+      QString kysytty;
+      watch->expect([&](QWidget* d) {
+        auto* box = qobject_cast<QMessageBox*>(d);
+        QVERIFY(box);
+        QCOMPARE(box->objectName(), QStringLiteral("Korvauskysymys"));
+        kysytty = box->text();
+        QTest::mouseClick(box->findChild<QPushButton*>("Ei"), Qt::LeftButton);
+      });
+      QTest::mouseClick(ota(), Qt::LeftButton);
+      QVERIFY2(kysytty.startsWith(QStringLiteral("Rivillä 1 on jo havaittu paikka.")),
+               qPrintable(kysytty));
+      QCOMPARE(ik->w->laskenta().Havainnot(), havainnot);
+      QCOMPARE(ik->w->komentaja().nauhuri().tapahtumat().size(), kirjattuja);
+    }
+
     const QString polku = dir.filePath(QStringLiteral("laskenta.ruv"));
     ik->w->tiedostot().setValitsin(
         [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
