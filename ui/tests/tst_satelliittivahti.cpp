@@ -1,13 +1,12 @@
 // The satellite watch at the real window: the scenario simulator's ten minutes, with the
-// receiver's events a case needs (the position jumping, marked invalid, silent; the
-// satellite time jumping), replayed through the window's own source as fast as possible
-// while the instruments' data is recorded. An alarm
-// raised is shown in the strip and the list with its time, announced, written into the
-// recording as a note line right after the line that raised it, and acknowledged by
-// "Kuittaa" (F9); a clean replay raises none. The satellite position taken as a fix
-// ("Ota satelliittipaikka havainnoksi") is the last row's fix with the reckoning continuing
-// from it, and survives a save and a reopening; while an alarm is active the navigator is
-// asked first, and "Ei" keeps nothing.
+// receiver's events a case needs (the position jumping, marked invalid, silent, dragged;
+// the satellite time jumping), replayed through the window's own source as fast as possible
+// while the instruments' data is recorded. An alarm raised is shown in the strip and the
+// list with its time, announced, written into the recording as a note line right after the
+// line that raised it, and acknowledged by "Kuittaa" (F9); a clean replay raises none. The
+// satellite position taken as a fix ("Ota satelliittipaikka havainnoksi") is the last row's
+// fix with the reckoning continuing from it, and survives a save and a reopening; while an
+// alarm is active the navigator is asked first, and "Ei" keeps nothing.
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
