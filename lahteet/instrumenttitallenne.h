@@ -8,7 +8,9 @@
 //
 // The first line names the format and its version; every other line is the receive time in
 // seconds with three decimals (a full stop as the decimal separator), one blank, and the line
-// exactly as it was received, without its CR and LF. Lines end in LF. The format is defined
+// exactly as it was received, without its CR and LF. Lines end in LF. A line beginning
+// with '#' is a note the program wrote (an alarm of the satellite watch, with its receive
+// time: "# 61.250 HÄLYTYS …"); the replay skips it. The format is defined
 // once, by the sentence reader's library (instrumentit/nmea.h: kRecordingHeader,
 // AppendRecordedLine, ReadRecordedLine); these are its names on the sources' side.
 #pragma once
@@ -32,6 +34,10 @@ inline constexpr std::size_t kPisinRivi = 65536;
 inline void LisaaTallenneRivi(std::string& kohde, double aika, std::string_view rivi) {
   instrumentit::AppendRecordedLine(kohde, aika, rivi);
 }
+
+// Appends a note line "# <aika, three decimals> <teksti>" (with its LF) to `kohde`; a CR or
+// LF inside `teksti` becomes a blank, so that the note stays one line.
+void LisaaHuomautusRivi(std::string& kohde, double aika, std::string_view teksti);
 
 struct TallennettuRivi {
   double aika;

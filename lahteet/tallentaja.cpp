@@ -58,6 +58,12 @@ void Tallentaja::kirjaa(const QByteArray& tavut, double aika) {
   }
 }
 
+void Tallentaja::huomauta(double aika, const std::string& teksti) {
+  if (!kaynnissa()) return;
+  LisaaHuomautusRivi(kerattu_, aika, teksti);
+  if (!ajastin_.isActive()) ajastin_.start(kerattu_.size() >= kPuskuri ? 0 : kOdotusMs);
+}
+
 int Tallentaja::kirjoita() {
   if (kerattu_.empty()) return 0;
   if (const int e = sheet::KirjoitaKaikki(fd_.get(), kerattu_)) return e;

@@ -38,6 +38,9 @@ class Tallentaja : public QObject {
 
   // Bytes received at `aika`: every line they complete is recorded with that time.
   void kirjaa(const QByteArray& tavut, double aika);
+  // A note of the program's own at `aika` (an alarm of the satellite watch), written as a
+  // note line after the lines recorded before it; the replay skips it.
+  void huomauta(double aika, const std::string& teksti);
 
   // The most bytes gathered before they are written, and the longest they wait.
   static constexpr std::size_t kPuskuri = 64 * 1024;

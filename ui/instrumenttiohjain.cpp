@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
 #include "nav/errors.h"
 #include "nav/notation.h"
+#include "nav/real.h"
+#include "nav/sailing.h"
+#include "sheet/havainto.h"
 #include "sheet/komentaja.h"
+#include "sheet/sheet.h"
 #include "sheet/taulukko.h"
 #include "sheet/view.h"
 #include "ui/dispatcher.h"
@@ -75,6 +80,8 @@ Instrumenttiohjain::Instrumenttiohjain(sheet::Komentaja& komentaja, sheet::View&
     : QObject(parent), komentaja_(komentaja), nakyma_(nakyma), ohjain_(ohjain) {
   ajastin_.setInterval(1000);
   connect(&ajastin_, &QTimer::timeout, this, &Instrumenttiohjain::tick);
+  // The runner belongs to the window and goes before this child of it: never removed.
+  komentaja_.Kuuntele([this](const sheet::Tiedote& t) { katsoViite(t); });
 }
 
 Instrumenttiohjain::~Instrumenttiohjain() {
@@ -112,12 +119,9 @@ void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
             if (tila == lahteet::Lahde::Tila::Suljettu && lahde_) {
               // A replay read to its end: its last line without a line end.
               const double t = lahde_->kello();
-              jakaja_.Finish([&](std::string_view rivi) {
-                const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
-                muodostaja_.Lue(t, tulos, lause_, valmiit_);
-                if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(t, lause_);
-              });
+              jakaja_.Finish([&](std::string_view rivi) { lue(t, rivi); });
               anna();
+              tiedota();
             }
             emit muuttui();
           });
@@ -154,12 +158,9 @@ instrumentit::Datatila Instrumenttiohjain::datatila() const {
 void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
   if (tallentaja_.kaynnissa()) tallentaja_.kirjaa(tavut, aika);
   jakaja_.Feed(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
-               [&](std::string_view rivi) {
-                 const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
-                 muodostaja_.Lue(aika, tulos, lause_, valmiit_);
-                 if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(aika, lause_);
-               });
+               [&](std::string_view rivi) { lue(aika, rivi); });
   anna();
+  tiedota();
   // Stale data coming back is shown at once.
   const instrumentit::Datatila tila = muodostaja_.Tila(aika);
   if (tila != edellinenTila_) {
@@ -173,7 +174,9 @@ void Instrumenttiohjain::tick() {
   if (!lahde_) return;
   const double t = lahde_->kello();
   muodostaja_.Aika(t, valmiit_);
+  vahti_.Aika(t, tapahtumat_);
   anna();
+  tiedota();
   edellinenTila_ = muodostaja_.Tila(t);
   emit muuttui();
 }
@@ -251,4 +254,113 @@ std::optional<std::pair<QString, QString>> Instrumenttiohjain::paikka() const {
   if (!p) return std::nullopt;
   return std::pair{QString::fromStdString(nav::PaikkaTeksti(p->lati > 0 ? "N" : "S", p->lati)),
                    QString::fromStdString(nav::PaikkaTeksti(p->longi > 0 ? "E" : "W", p->longi))};
+}
+
+void Instrumenttiohjain::lue(double t, std::string_view rivi) {
+  const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
+  muodostaja_.Lue(t, tulos, lause_, valmiit_);
+  vahti_.Lue(t, tulos, lause_, tapahtumat_);
+  if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(t, lause_);
+}
+
+void Instrumenttiohjain::tiedota() {
+  if (tapahtumat_.empty()) return;
+  // Taken first: a listener may show a window whose event loop reads more lines.
+  std::vector<instrumentit::Halytystapahtuma> tapahtumat;
+  tapahtumat.swap(tapahtumat_);
+  for (const instrumentit::Halytystapahtuma& e : tapahtumat) {
+    if (tallentaja_.kaynnissa())
+      tallentaja_.huomauta(e.aika, (e.paalle ? "HÄLYTYS " : "HÄLYTYS OHI ") + e.teksti);
+    emit halytys(e);
+  }
+}
+
+double Instrumenttiohjain::kello() const {
+  return lahde_ ? lahde_->kello() : 0;
+}
+
+instrumentit::Satelliittivahti::Tila Instrumenttiohjain::vahtitila() const {
+  return lahde_ ? vahti_.tila(lahde_->kello()) : instrumentit::Satelliittivahti::Tila{};
+}
+
+void Instrumenttiohjain::kuittaa() {
+  vahti_.Kuittaa();
+  if (tallentaja_.kaynnissa()) tallentaja_.huomauta(kello(), "HÄLYTYKSET KUITATTU");
+  emit kuitattu();
+  emit muuttui();
+}
+
+std::optional<std::pair<double, double>> Instrumenttiohjain::satelliittipaikka() const {
+  if (!lahde_) return std::nullopt;
+  const double t = lahde_->kello();
+  const instrumentit::Satelliittivahti::Tila s = vahti_.tila(t);
+  using instrumentit::Halytyslaji;
+  if (!s.lati || !s.longi || !s.paikanAika || t - *s.paikanAika > kTuoreus) return std::nullopt;
+  if (s.aktiivinen[static_cast<int>(Halytyslaji::kVirheellinen)] ||
+      s.aktiivinen[static_cast<int>(Halytyslaji::kEiPaikkaa)])
+    return std::nullopt;
+  return std::pair{*s.lati, *s.longi};
+}
+
+bool Instrumenttiohjain::havaintoKay() const {
+  const sheet::Kaytettavyys k = komentaja_.Kaytettavissa();
+  if (k.havainto) return true;
+  // The running leg is entered first: its row takes the fix once it is long enough to enter.
+  const instrumentit::Etapinmuodostaja::Kulku kulku = muodostaja_.Kaynnissa();
+  return lahde_ && k.komento(sheet::Command::Okarvotnappi) && kulku.aika >= 60 &&
+         kulku.matka >= 0.1;
+}
+
+std::optional<sheet::Havainto> Instrumenttiohjain::otaHavainnoksi(
+    double lati, double longi, const std::function<bool(int)>& korvataanko) {
+  std::optional<sheet::Havainto> kirjattu;
+  ohjain_.run(Dispatcher::Handler{QStringLiteral("Satelliittipaikkahavainnoksi"), [&] {
+    // The running leg ends where the fix is taken (when the sheet takes a leg now).
+    if (lahde_ && komentaja_.Kaytettavissa().komento(sheet::Command::Okarvotnappi)) {
+      muodostaja_.Paata(lahde_->kello(), instrumentit::Paattymissyy::kHavainto, valmiit_);
+      anna();
+    }
+    if (!odottavat_.empty()) {
+      throw nav::Exception(
+          "Satelliittipaikkaa ei voi ottaa havainnoksi, kun instrumenttien etappi odottaa "
+          "pääsyä taulukkoon.");
+    }
+    const std::vector<int> rivit = komentaja_.laskenta().HavaintoRivit();
+    if (rivit.empty()) {
+      throw nav::Exception(
+          "Satelliittipaikkaa ei voi ottaa havainnoksi: etappitaulukossa ei ole laskettua "
+          "riviä.");
+    }
+    const sheet::Havainto h{.Rivi = rivit.back(),
+                            .Lati = static_cast<float>(lati),
+                            .Longi = static_cast<float>(longi),
+                            .Jatka = true};
+    for (const sheet::Havainto& vanha : komentaja_.laskenta().Havainnot())
+      if (vanha.Rivi == h.Rivi && !korvataanko(h.Rivi)) return;
+    komentaja_.AjaHavainto(sheet::HavainnonTekstit(h));
+    kirjattu = sheet::HavaintoPaikka(sheet::HavainnonTekstit(h));
+    kirjattu->Rivi = h.Rivi;
+  }});
+  emit muuttui();
+  return kirjattu;
+}
+
+void Instrumenttiohjain::katsoViite(const sheet::Tiedote& t) {
+  const sheet::Laskenta& l = komentaja_.laskenta();
+  const bool lahto = nakyma_.rowCount() > 0 && !nakyma_.cell(sheet::kLati, 0).empty();
+  const std::vector<sheet::Havainto>& havainnot = l.Havainnot();
+  if (lahde_ && !t.avattu) {
+    const std::vector<int> rivit = l.HavaintoRivit();
+    const int viimeinen = rivit.empty() ? -1 : rivit.back();
+    if (lahto && !lahtoNahty_) {
+      vahti_.Havainto(lahde_->kello(), l.PisteLati(0), l.PisteLongi(0));
+    }
+    for (const sheet::Havainto& h : havainnot) {
+      const bool uusi = std::find(havainnotNahty_.begin(), havainnotNahty_.end(), h) ==
+                        havainnotNahty_.end();
+      if (uusi && h.Jatka && h.Rivi == viimeinen) vahti_.Havainto(lahde_->kello(), h.Lati, h.Longi);
+    }
+  }
+  lahtoNahty_ = lahto;
+  havainnotNahty_ = havainnot;
 }

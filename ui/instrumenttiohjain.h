@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,11 +19,14 @@
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
 #include "instrumentit/satelliittijalki.h"
+#include "instrumentit/satelliittivahti.h"
 #include "lahteet/lahde.h"
 #include "lahteet/tallentaja.h"
 
 namespace sheet {
 class Komentaja;
+struct Havainto;
+struct Tiedote;
 class View;
 }  // namespace sheet
 
@@ -93,6 +97,40 @@ class Instrumenttiohjain : public QObject {
   // The time of day a plain NMEA 0183 log's line gives of itself (ZDA, RMC, GGA, GLL).
   static lahteet::Rivinaika LauseenAika();
 
+  // The satellite watch (instrumentit/satelliittivahti.h), fed with every line read (the
+  // same sentence and outcome the leg former gets) and the timer's time. Its reference, the
+  // start of the dead reckoning it compares the satellite position with, is set on the
+  // source's clock when, while a source is open, the departure is accepted or a fix the
+  // reckoning continues from is kept for the last calculated row (from the fix window or
+  // the satellite position taken as a fix); until then the watch starts its reckoning at
+  // the first satellite position it reads.
+  const instrumentit::Satelliittivahti& vahti() const { return vahti_; }
+  // The navigator's settings of the watch (its maximum current, …).
+  void asetaVahtiasetukset(const instrumentit::Vahtiasetukset& a) { vahti_.AsetaAsetukset(a); }
+  // The watch's state now, on the source's clock (nothing active without a source).
+  instrumentit::Satelliittivahti::Tila vahtitila() const;
+  // The source's clock now (0 without a source).
+  double kello() const;
+  // "Kuittaa": the active alarms acknowledged; they stay shown while they are active.
+  void kuittaa();
+  // The satellite position that can be taken as a fix now (degrees, north and east
+  // positive): the watch's latest valid one, received within kTuoreus seconds, while
+  // neither an invalid position nor a missing one is alarmed; nothing otherwise.
+  std::optional<std::pair<double, double>> satelliittipaikka() const;
+  static constexpr double kTuoreus = 10;
+  // Whether a fix can be kept now: a calculated leg row (as the fix window needs), or a
+  // running leg of a minute and 0,1 M at least that is entered first to give one.
+  bool havaintoKay() const;
+  // "Ota satelliittipaikka havainnoksi": the running leg closed for the fix and entered,
+  // then the position (degrees, north and east positive) kept as the fix of the last
+  // calculated row with the reckoning continuing from it, through the command runner's fix
+  // command as the fix window keeps one (the texts of sheet::HavainnonTekstit: whole
+  // degrees and minutes rounded to the nearest tenth). When that row has a fix already,
+  // `korvataanko(row)` is asked first and "no" keeps nothing. Runs through the dispatcher:
+  // a failure goes to the error box. The fix kept, or nothing.
+  std::optional<sheet::Havainto> otaHavainnoksi(double lati, double longi,
+                                                const std::function<bool(int)>& korvataanko);
+
  signals:
   // The panel's values changed (at most once a second, and at once when the state of the
   // source or of the data changes, or a leg was entered).
@@ -102,6 +140,10 @@ class Instrumenttiohjain : public QObject {
   void luettu();
   // A leg was entered (its texts, and why it was closed).
   void etappiAnnettu(const instrumentit::Muodostettu& etappi);
+  // The satellite watch raised or cleared an alarm (each one once, as it happens).
+  void halytys(const instrumentit::Halytystapahtuma& tapahtuma);
+  // The navigator acknowledged the alarms.
+  void kuitattu();
 
  private:
   void vastaanotettu(const QByteArray& tavut, double aika);
@@ -111,6 +153,12 @@ class Instrumenttiohjain : public QObject {
   // Enters the legs formed as far as the sheet takes them; true when none is left waiting.
   bool annaKaikki();
   bool annaYksi(const instrumentit::Muodostettu& e);
+  // One line read at `t`, given to the leg former and the satellite watch.
+  void lue(double t, std::string_view rivi);
+  // The watch's events told: written into the recording, sent on.
+  void tiedota();
+  // After a command: whether the watch's reference moved (the departure, a fix).
+  void katsoViite(const sheet::Tiedote& t);
 
   sheet::Komentaja& komentaja_;
   sheet::View& nakyma_;
@@ -127,4 +175,9 @@ class Instrumenttiohjain : public QObject {
   std::optional<instrumentit::Datatila> edellinenTila_;
   QTimer ajastin_;
   lahteet::Tallentaja tallentaja_;
+  instrumentit::Satelliittivahti vahti_;
+  std::vector<instrumentit::Halytystapahtuma> tapahtumat_;
+  // What the reference was last seen from: the departure accepted, the fixes kept.
+  bool lahtoNahty_ = false;
+  std::vector<sheet::Havainto> havainnotNahty_;
 };

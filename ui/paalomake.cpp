@@ -41,6 +41,7 @@
 #include "ui/saavutettavuus.h"
 #include "ui/sovellus.h"
 #include "ui/tiedostokomennot.h"
+#include "ui/vahtipaneeli.h"
 
 namespace {
 
@@ -706,6 +707,14 @@ void Paalomake::avaaLahde(const lahteet::Lahdemaaritys& maaritys, const QString&
     instrumenttipaneeli_->setGeometry(0, S(313), S(681), S(Instrumenttipaneeli::kKorkeus));
     instrumenttipaneeli_->show();
     resize(width(), height() + S(Instrumenttipaneeli::kKorkeus));
+  }
+  if (!vahtipaneeli_) {
+    // The satellite watch below the live panel; the window grows by its height too.
+    vahtipaneeli_ = new Vahtipaneeli(*instrumentit_, ilmoittaja_, skaala_, centralWidget());
+    vahtipaneeli_->setGeometry(0, S(313 + Instrumenttipaneeli::kKorkeus), S(681),
+                               S(Vahtipaneeli::kKorkeus));
+    vahtipaneeli_->show();
+    resize(width(), height() + S(Vahtipaneeli::kKorkeus));
   }
   if (!instrumenttidata_) {
     // Recording the instruments' data: in the "Ohjelma" menu once a source has been open,

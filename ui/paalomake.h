@@ -28,6 +28,7 @@ class Instrumenttipaneeli;
 class Ohjelomake;
 class Reittikuva;
 class Tiedostokomennot;
+class Vahtipaneeli;
 class QAction;
 class QCloseEvent;
 class QFont;
@@ -68,6 +69,8 @@ class Paalomake : public QMainWindow {
   void avaaLahde(const lahteet::Lahdemaaritys& maaritys, const QString& tallenne = {});
   // The live panel, while a source is open (else nullptr).
   Instrumenttipaneeli* instrumenttipaneeli() const { return instrumenttipaneeli_; }
+  // The satellite watch's panel below the live panel, while a source is open (else nullptr).
+  Vahtipaneeli* vahtipaneeli() const { return vahtipaneeli_; }
 
   // What screen readers were last told after a command (nothing of it is shown).
   const Ilmoittaja& ilmoittaja() const { return *ilmoittaja_; }
@@ -135,5 +138,6 @@ class Paalomake : public QMainWindow {
   Ilmoittaja* ilmoittaja_ = nullptr;                    // a child of the status bar
   Instrumenttiohjain* instrumentit_ = nullptr;          // a child of the window
   Instrumenttipaneeli* instrumenttipaneeli_ = nullptr;  // made when a source is opened
+  Vahtipaneeli* vahtipaneeli_ = nullptr;                // likewise, below it
   QAction* instrumenttidata_ = nullptr;  // "Tallenna instrumenttidata…", once a source opened
 };

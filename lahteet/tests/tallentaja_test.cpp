@@ -91,6 +91,31 @@ TEST_F(TallentajaTest, RecordsEveryLineAndReplaysIt) {
   EXPECT_EQ(toistettu, odotettu);
 }
 
+// A note of the program's own (an alarm) lands as one note line between the lines received
+// before and after it, with its time; a line end inside its text does not split it; the
+// replay skips it and gives the lines around it as they were.
+TEST_F(TallentajaTest, NoteLandsInItsPlaceAndTheReplaySkipsIt) {
+  const std::string p = polku("huomautus.txt");
+  {
+    Tallentaja tallentaja;
+    tallentaja.aloita(p);
+    tallentaja.kirjaa("$IIHDT,1.0,T*00\r\n$IIH", 1);
+    tallentaja.huomauta(1.5, "HÄLYTYS Satelliittipaikka hyppäsi\r\n0,6 M");
+    tallentaja.kirjaa("DT,2.0,T*00\r\n", 2);
+    tallentaja.lopeta();
+    tallentaja.huomauta(3, "HÄLYTYS lopetuksen jälkeen");  // not recorded
+  }
+  EXPECT_EQ(sheet::LueTiedosto(p, 1 << 20),
+            std::string(kTallenneOtsake) +
+                "\n1.000 $IIHDT,1.0,T*00\n# 1.500 HÄLYTYS Satelliittipaikka hyppäsi  0,6 M\n"
+                "2.000 $IIHDT,2.0,T*00\n");
+  TiedostoLahde toisto({.laji = Lahdelaji::Tiedosto, .nimi = p, .nopeus = kNopeinToisto}, {});
+  Vastaanotin v(toisto);
+  toisto.avaa();
+  ASSERT_TRUE(v.odotaTilaa(Lahde::Tila::Suljettu));
+  EXPECT_EQ(v.kaikki(), QByteArray("$IIHDT,1.0,T*00\r\n$IIHDT,2.0,T*00\r\n"));
+}
+
 // A recording is written out at least once a second, so that it is on the disk while it
 // goes on.
 TEST_F(TallentajaTest, WrittenOutWhileItGoesOn) {

@@ -1,0 +1,445 @@
+#!/usr/bin/python3
+# The satellite watch where the navigator meets it, at the real program: `ruvelo --nmea
+# udp:PORT` on a private X server (Xvfb) with a window manager (openbox), a private session
+# bus and the AT-SPI registry, fed on 127.0.0.1 with the scenario simulator's sentences at
+# the pace they were sailed, the satellite position jumping 0,5 M part way (the simulator's
+# own event). Read back
+# through the accessibility bus as a screen reader reads it: the departure typed and
+# accepted by keyboard, the alarm's text in the watch's strip, its announcement heard, the
+# alarm listed; "Ota satelliittipaikka havainnoksi" asks first while the alarm is on, and
+# Escape (No) keeps no fix (the journal gets none); "Kuittaa" by its key (F9) acknowledges
+# the alarm, which is announced and listed. With RUVELO_KUVAKAAPPAUS=FILE.png set, the
+# screen with the alarm is saved there (taken with xwd, written as PNG here).
+#
+# Usage: vahti_vaylalla.py <ruvelo program> <scenario simulator>
+# Exits with 0 when every check holds, 1 with the failed checks listed.
+import json
+import os
+import struct
+import zlib
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SISALLA = "RUVELO_VAHTI_SISALLA"
+HYPPY = 40       # s: from here on the satellite's position is 0,5 M farther east
+KESTO = 70       # s sailed and sent
+selvitys = None
+
+
+def kuole(viesti):
+    print("vahti_vaylalla: " + viesti, file=sys.stderr)
+    for v in globals().get("virheet", []):
+        print("  and earlier: " + v, file=sys.stderr)
+    if selvitys is not None:
+        try:
+            selvitys()
+        except Exception as e:
+            print("(no more could be told: %s)" % e, file=sys.stderr)
+    sys.exit(1)
+
+
+def odota(ehto, kuvaus, aika=30.0, vali=0.2):
+    """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
+    loppu = time.monotonic() + aika
+    viimeinen = None
+    while True:
+        try:
+            arvo = ehto()
+            if arvo:
+                return arvo
+        except Exception as e:
+            viimeinen = e
+        if time.monotonic() > loppu:
+            kuole("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
+        time.sleep(vali)
+
+
+if os.environ.get(SISALLA) != "1":
+    if len(sys.argv) != 3:
+        kuole("usage: vahti_vaylalla.py <ruvelo program> <scenario simulator>")
+    for tyokalu in ("dbus-run-session", "Xvfb", "openbox", "xdotool"):
+        if not shutil.which(tyokalu):
+            kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
+    ymparisto = dict(os.environ)
+    ymparisto[SISALLA] = "1"
+    for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
+        ymparisto.pop(muuttuja, None)
+    try:
+        tulos = subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
+                                os.path.abspath(__file__), *sys.argv[1:]], env=ymparisto,
+                               timeout=240)
+    except subprocess.TimeoutExpired:
+        kuole("the check did not finish in 240 s")
+    sys.exit(tulos.returncode)
+
+ohjelma = os.path.abspath(sys.argv[1])
+simulaattori = os.path.abspath(sys.argv[2])
+tyo = tempfile.mkdtemp(prefix="ruvelo-vahti-")
+os.chmod(tyo, 0o700)
+os.environ["XDG_RUNTIME_DIR"] = tyo
+os.environ["HOME"] = tyo
+prosessit = []
+
+
+def kaynnista(komento, **kw):
+    p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
+                         stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
+    prosessit.append(p)
+    return p
+
+
+def siivoa():
+    for p in reversed(prosessit):
+        if p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+    shutil.rmtree(tyo, ignore_errors=True)
+
+
+signal.signal(signal.SIGTERM, lambda nro, _: (siivoa(), sys.exit(128 + nro)))
+
+
+def png_xwdsta(xwd, png):
+    """A 24-bit screen dump of xwd (ZPixmap) written as a PNG."""
+    with open(xwd, "rb") as f:
+        data = f.read()
+    k = struct.unpack(">25I", data[:100])
+    koko, leveys, korkeus, jarjestys, bitit, rivi, varit = k[0], k[4], k[5], k[7], k[11], \
+        k[12], k[19]
+    # Three or four bytes a pixel, as the header says; each row `rivi` bytes.
+    tavut = bitit // 8
+    if k[2] != 2 or bitit not in (24, 32) or tavut not in (3, 4):
+        raise ValueError("not a 24-bit ZPixmap dump: %r" % (k,))
+    kuva = data[koko + 12 * varit:]
+    raaka = bytearray()
+    for y in range(korkeus):
+        r = kuva[y * rivi:y * rivi + leveys * tavut]
+        raaka.append(0)
+        for x in range(leveys):
+            p = r[tavut * x:tavut * x + 3]
+            raaka += bytes((p[2], p[1], p[0])) if jarjestys == 0 else bytes(p)
+
+    def osa(laji, sisalto):
+        return struct.pack(">I", len(sisalto)) + laji + sisalto + \
+            struct.pack(">I", zlib.crc32(laji + sisalto) & 0xFFFFFFFF)
+    with open(png, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + osa(b"IHDR", struct.pack(">IIBBBBB", leveys, korkeus, 8, 2,
+                                                                   0, 0, 0)) +
+                osa(b"IDAT", zlib.compress(bytes(raaka), 6)) + osa(b"IEND", b""))
+
+
+try:
+    # The sentences, by the second they are sent at.
+    skenaario = os.path.join(tyo, "vahti.json")
+    with open(skenaario, "w") as f:
+        json.dump({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
+                   "alkuaika": "2026-12-16T08:00:00",
+                   "osuudet": [{"suunta": 70, "nopeus": 8, "kesto": KESTO}],
+                   "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5},
+                   "eksyma": 0, "eranto": 0, "kohina": {"suunta": 0.2, "nopeus": 0.05},
+                   "katkot": [], "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1,
+                   "siemen": 5}, f)
+    tallenne = os.path.join(tyo, "vahti.txt")
+    subprocess.run([sys.executable, simulaattori, "--skenaario", skenaario, "--tallenne",
+                    tallenne, "--tapahtuma", "hyppy@%d" % HYPPY], check=True, timeout=60)
+    sekunnit = {}
+    with open(tallenne) as f:
+        for rivi in f:
+            if rivi.startswith("#"):
+                continue
+            aika, lause = rivi.rstrip("\n").split(" ", 1)
+            sekunnit.setdefault(float(aika), []).append(lause)
+
+    # A free port of loopback.
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        s.bind(("127.0.0.1", 0))
+        portti = s.getsockname()[1]
+
+    luku, kirjoitus = os.pipe()
+    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24", "-nolisten",
+               "tcp", "-noreset"], pass_fds=(kirjoitus,))
+    os.close(kirjoitus)
+    numero = b""
+    loppu = time.monotonic() + 30
+    while not numero.endswith(b"\n"):
+        osa = os.read(luku, 16)
+        if not osa or time.monotonic() > loppu:
+            kuole("Xvfb did not start")
+        numero += osa
+    os.close(luku)
+    os.environ["DISPLAY"] = ":" + numero.decode().strip()
+    kaynnista(["openbox", "--sm-disable"])
+    odota(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                capture_output=True, text=True,
+                                                timeout=5).stdout, "the window manager")
+    odota(lambda: "unix:" in subprocess.run(["dbus-send", "--session", "--print-reply",
+                                             "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                             "org.a11y.Bus.GetAddress"], capture_output=True,
+                                            text=True, timeout=5).stdout,
+          "the accessibility bus")
+
+    ymparisto = dict(os.environ)
+    ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                      "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
+                      "QT_ACCESSIBILITY": "1"})
+    ymparisto.pop("QT_SCALE_FACTOR", None)
+    lokipolku = os.path.join(tyo, "ruvelo.log")
+    loki = open(lokipolku, "w")
+    ruvelo = kaynnista([ohjelma, "--nmea", "udp:%d" % portti], env=ymparisto, stdout=loki,
+                       stderr=subprocess.STDOUT, cwd=tyo)
+
+    def kerro_tilanne():
+        print("the program %s" % ("runs" if ruvelo.poll() is None
+                                  else "ended with %s" % ruvelo.returncode), file=sys.stderr)
+        loki.flush()
+        with open(lokipolku) as f:
+            sisalto = f.read().strip()
+        if sisalto:
+            print("the program's output:\n" + sisalto, file=sys.stderr)
+
+    selvitys = kerro_tilanne
+
+    import gi  # noqa: E402  (the bus must be up before libatspi connects)
+    gi.require_version("Atspi", "2.0")
+    import pyatspi  # noqa: E402
+    from gi.repository import GLib  # noqa: E402
+
+    virheet = []
+
+    def tarkista(ehto, viesti):
+        if not ehto:
+            virheet.append(viesti)
+
+    def sovellus():
+        if ruvelo.poll() is not None:
+            kuole("the program ended with %s" % ruvelo.returncode)
+        tyopoyta = pyatspi.Registry.getDesktop(0)
+        for i in range(tyopoyta.childCount):
+            a = tyopoyta.getChildAtIndex(i)
+            if a is not None and a.name == "ruvelo":
+                return a
+        return None
+
+    def lapset(a):
+        for i in range(a.childCount):
+            c = a.getChildAtIndex(i)
+            if c is not None:
+                yield c
+
+    def kaikki(a, syvyys=0):
+        yield a
+        if syvyys < 12 and a.getRoleName() not in ("table", "tree table", "tree"):
+            for c in lapset(a):
+                yield from kaikki(c, syvyys + 1)
+
+    def ikkuna():
+        a = sovellus()
+        for c in (lapset(a) if a is not None else ()):
+            if c.getRoleName() == "frame" and c.name == "Ruvelo":
+                return c
+        return None
+
+    paa = odota(ikkuna, "the main window on the accessibility bus")
+
+    def nimella(nimi, juuri=None):
+        for a in kaikki(paa if juuri is None else juuri):
+            if a.name == nimi and a.getState().contains(pyatspi.STATE_SHOWING):
+                return a
+        return None
+
+    def solut(lista):
+        """The texts of a list's cells, row by row."""
+        tulos = []
+
+        def kay(a, syvyys):
+            for c in lapset(a):
+                if c.getRoleName() == "table cell":
+                    tulos.append(teksti(c) or c.name)
+                if syvyys < 4:
+                    kay(c, syvyys + 1)
+        if lista is not None:
+            kay(lista, 0)
+        return tulos
+
+    def teksti(a):
+        try:
+            t = a.queryText()
+        except NotImplementedError:
+            return None
+        return t.getText(0, t.characterCount)
+
+    vahti = odota(lambda: nimella("Satelliittivahti"), "the satellite watch's panel on the bus")
+    KAISTA, KUITTAA, OTA, LISTA = ("Satelliittivahdin hälytys", "Kuittaa",
+                                   "Ota satelliittipaikka havainnoksi",
+                                   "Satelliittivahdin hälytykset")
+    # Every focusable control of the panel has a name of its own.
+    for a in kaikki(vahti):
+        s = a.getState()
+        if s.contains(pyatspi.STATE_FOCUSABLE) and s.contains(pyatspi.STATE_SHOWING) and \
+                a.getRoleName() not in ("table cell", "list item", "table column header"):
+            tarkista(a.name.strip() != "", "a focusable %s of the watch without a name"
+                     % a.getRoleName())
+    for nimi, rooli in ((KAISTA, "label"), (KUITTAA, "push button"), (OTA, "push button")):
+        a = nimella(nimi, vahti)
+        tarkista(a is not None and a.getRoleName() == rooli,
+                 "%r is not a %s on the bus (%r)" % (nimi, rooli, a and a.getRoleName()))
+    tarkista(nimella(LISTA, vahti) is not None, "the list %r is not on the bus" % LISTA)
+    tarkista(teksti(nimella(KAISTA, vahti)) == "Satelliittivahti: ei hälytyksiä",
+             "before any data the strip reads %r" % teksti(nimella(KAISTA, vahti)))
+
+    def xdotool(*args):
+        subprocess.run(["xdotool", *args], check=True, timeout=10,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def aktivoi():
+        def nakyva():
+            haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(ruvelo.pid),
+                                   "--name", "^Ruvelo$"], capture_output=True, text=True,
+                                  timeout=10)
+            for win in haku.stdout.split():
+                if "IsViewable" in subprocess.run(["xwininfo", "-id", win], capture_output=True,
+                                                  text=True, timeout=10).stdout:
+                    return win
+            return None
+        xdotool("windowactivate", "--sync", odota(nakyva, "the main window on X", aika=60))
+
+    ilmoitukset = []
+
+    def kuule(e):
+        try:
+            if e.detail1 == 1 and e.source.getRoleName() == "notification":
+                ilmoitukset.append(e.source.name)
+        except Exception:
+            pass
+
+    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
+
+    def kuultu(alku, aika=10.0):
+        loppu = time.monotonic() + aika
+        while time.monotonic() < loppu:
+            while GLib.MainContext.default().iteration(False):
+                pass
+            if any(i.startswith(alku) for i in ilmoitukset):
+                return True
+            time.sleep(0.05)
+        return False
+
+    # The sentences to 127.0.0.1 at the pace they were sailed, from a thread of their own.
+    alku = time.monotonic()
+
+    def laheta():
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as lahetin:
+            for t in sorted(sekunnit):
+                time.sleep(max(0.0, alku + t - time.monotonic()))
+                lahetin.sendto("".join(l + "\r\n" for l in sekunnit[t]).encode(),
+                               ("127.0.0.1", portti))
+
+    threading.Thread(target=laheta, daemon=True).start()
+
+    def lahettaen(ehto, kuvaus, aika):
+        """Waits for `ehto`, hearing the announcements meanwhile."""
+        loppu = time.monotonic() + aika
+        while time.monotonic() < loppu:
+            while GLib.MainContext.default().iteration(False):
+                pass
+            try:
+                if ehto():
+                    return True
+            except Exception:
+                pass
+            time.sleep(0.05)
+        kuole("timed out waiting for %s (heard %r)" % (kuvaus, ilmoitukset))
+
+    # The departure by keyboard while the data comes: the watch's reference.
+    aktivoi()
+    odota(lambda: nimella("Lähtöpaikan latitudi, asteet").getState().contains(
+        pyatspi.STATE_FOCUSED), "the focus on the first field", aika=10)
+    tarkista(kuultu("Instrumenttien data ajan tasalla.", 15),
+             "the data coming was not announced (heard %r)" % ilmoitukset)
+    for merkit in ("59", "500", "N", "024", "500", "E"):
+        xdotool("type", "--delay", "50", merkit)
+        xdotool("key", "Tab")
+    xdotool("key", "Return")
+    tarkista(kuultu("Lähtöpaikka hyväksytty: "),
+             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+
+    lahettaen(lambda: (teksti(nimella(KAISTA, vahti)) or "").startswith("HÄLYTYS: "),
+              "the alarm in the strip", HYPPY + 20)
+    nahty = time.monotonic() - alku
+    kaista = teksti(nimella(KAISTA, vahti))
+    tarkista("Satelliittipaikka hyppäsi" in kaista, "the strip reads %r" % kaista)
+    tarkista(nahty >= HYPPY, "the alarm came at %.1f s, before the jump" % nahty)
+    tarkista(kuultu("Hälytys: Satelliittipaikka hyppäsi"),
+             "the alarm was not announced (heard %r)" % ilmoitukset)
+    # The departure, accepted while the data came, is what the satellite is compared with.
+    arvio = teksti(nimella("Virta ja ero merkinnästä", vahti)) or ""
+    tarkista(" M merkinnästä (epävarmuus " in arvio, "the comparison with the DR reads %r" % arvio)
+    rivit = solut(nimella(LISTA, vahti))
+    tarkista(any("Satelliittipaikka hyppäsi" in (s or "") for s in rivit) and "päällä" in rivit,
+             "the list reads %r" % rivit)
+
+    kuvaksi = os.environ.get("RUVELO_KUVAKAAPPAUS")
+    if kuvaksi:
+        xwd = os.path.join(tyo, "ruutu.xwd")
+        subprocess.run(["xwd", "-root", "-silent", "-out", xwd], check=True, timeout=20)
+        png_xwdsta(xwd, kuvaksi)
+
+    # The satellite position as a fix while the alarm is on: asked first; Escape is No.
+    ota = nimella(OTA, vahti)
+    lahettaen(lambda: ota.getState().contains(pyatspi.STATE_ENABLED),
+              "%r enabled once the running leg can be entered" % OTA, KESTO - nahty)
+    x, y, w, h = ota.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
+    xdotool("click", "1")
+
+    def kysymys():
+        for c in lapset(sovellus()):
+            if c.getRoleName() in ("alert", "dialog") and c.name == "Satelliittipaikka havainnoksi":
+                return c
+        return None
+
+    lahettaen(kysymys, "the question before the fix", 10)
+    kysyva = kysymys()
+    tekstit = [(a.name or "") + " " + (teksti(a) or "") for a in kaikki(kysyva)
+               if a.getRoleName() == "label"]
+    tarkista(any("Satelliittipaikka hyppäsi" in t for t in tekstit),
+             "the question does not name the alarm: %r" % tekstit)
+    xdotool("key", "Escape")
+    lahettaen(lambda: kysymys() is None, "the question closed", 10)
+    time.sleep(0.5)
+    paivakirjat = os.path.join(tyo, ".local", "state", "ruvelo")
+    kirjattu = False
+    for nimi in (os.listdir(paivakirjat) if os.path.isdir(paivakirjat) else ()):
+        with open(os.path.join(paivakirjat, nimi), encoding="utf-8", errors="replace") as f:
+            kirjattu = kirjattu or "HavaittuPaikka" in f.read()
+    tarkista(not kirjattu, "answered No, a fix was kept anyway")
+
+    # "Kuittaa" by its key.
+    aktivoi()
+    xdotool("key", "F9")
+    lahettaen(lambda: (teksti(nimella(KAISTA, vahti)) or "").startswith("HÄLYTYS (kuitattu): "),
+              "the strip acknowledged after F9", 10)
+    tarkista(kuultu("Hälytykset kuitattu."), "F9 was not announced (heard %r)" % ilmoitukset)
+    rivit = solut(nimella(LISTA, vahti))
+    tarkista("kuitattu" in rivit, "after F9 the list reads %r" % rivit)
+    tarkista(not nimella(KUITTAA, vahti).getState().contains(pyatspi.STATE_ENABLED),
+             "Kuittaa is still on after the acknowledgement")
+
+    if virheet:
+        print("vahti_vaylalla: FAILED", file=sys.stderr)
+        for v in virheet:
+            print("  " + v, file=sys.stderr)
+        kerro_tilanne()
+        sys.exit(1)
+    print("vahti_vaylalla: every check holds (the alarm came %.1f s after the first data)" % nahty)
+finally:
+    siivoa()
