@@ -658,6 +658,12 @@ void Paalomake::Ohjeet1Click() {
   if (ohjeet_) ohjeet_->nayta();
 }
 
+void Paalomake::kytkeHalytysKuvaan() {
+  // The watch's alarm on the route plot's banner as well, the one active now at once.
+  reittikuva_->asetaHalytys(vahtipaneeli_->halytys());
+  connect(vahtipaneeli_, &Vahtipaneeli::halytysMuuttui, reittikuva_, &Reittikuva::asetaHalytys);
+}
+
 void Paalomake::Tiedot1Click() {
   if (about_) about_->exec();
 }
@@ -669,6 +675,7 @@ void Paalomake::Reittikuva1Click() {
                                  findChild<QAbstractItemView*>(QStringLiteral("StringGrid1")),
                                  komentaja_.get(), *ohjain_, this);
     reittikuva_->seuraa(*instrumentit_);
+    if (vahtipaneeli_) kytkeHalytysKuvaan();
   }
   reittikuva_->avaa();
 }
@@ -715,6 +722,7 @@ void Paalomake::avaaLahde(const lahteet::Lahdemaaritys& maaritys, const QString&
                                S(Vahtipaneeli::kKorkeus));
     vahtipaneeli_->show();
     resize(width(), height() + S(Vahtipaneeli::kKorkeus));
+    if (reittikuva_) kytkeHalytysKuvaan();
   }
   if (!instrumenttidata_) {
     // Recording the instruments' data: in the "Ohjelma" menu once a source has been open,

@@ -118,6 +118,8 @@ class Paalomake : public QMainWindow {
   void Tiedot1Click();
   void Reittikuva1Click();
   // "Tallenna instrumenttidata…" begins the recording; while it runs the same item ends it.
+  // The satellite watch's alarm shown on the route plot's banner too (once both exist).
+  void kytkeHalytysKuvaan();
   void Tallennainstrumenttidata1Click();
   // "Instrumentit…": the instruments dialog.
   void Instrumentit1Click();

@@ -9,6 +9,7 @@
 // alarm is active the navigator is asked first, and "Ei" keeps nothing.
 #include <QFile>
 #include <QLabel>
+#include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -28,6 +29,7 @@
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tiedostokomennot.h"
+#include "ui/reittikuva.h"
 #include "ui/vahtipaneeli.h"
 
 namespace {
@@ -223,6 +225,10 @@ class TstSatelliittivahti : public QObject {
     if (paalla > 2) uusin += QStringLiteral(" (ja %1 muuta hälytystä)").arg(paalla - 1);
     QCOMPARE(kaista(), QStringLiteral("HÄLYTYS: ") + uusin);
     QCOMPARE(paneeli()->halytys(), uusin);
+    // The route plot opened now carries the same alarm in its banner.
+    ik->get<QAction>("Reittikuva1")->trigger();
+    QVERIFY(ik->w->reittikuva());
+    QCOMPARE(QString::fromStdString(ik->w->reittikuva()->pohja()->elava().halytys), uusin);
     // Whole in the strip, as it wraps; the buttons' texts whole.
     {
       const auto* l = ik->get<QLabel>("Halytysteksti");
