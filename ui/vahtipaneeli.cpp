@@ -65,7 +65,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   halytys_->setAccessibleName(QStringLiteral("Satelliittivahdin hälytys"));
   halytys_->setTextFormat(Qt::PlainText);
   // Two lines: an alarm's text with its figures may need them.
-  halytys_->setGeometry(S(8), S(4), S(665), S(36));
+  halytys_->setGeometry(S(8), S(4), S(665), S(32));
   halytys_->setIndent(S(4));
   halytys_->setWordWrap(true);
   QFont lihava = halytys_->font();
@@ -76,13 +76,13 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   paikka_->setObjectName(QStringLiteral("Satelliittipaikka"));
   paikka_->setAccessibleName(QStringLiteral("Satelliittipaikka"));
   paikka_->setTextFormat(Qt::PlainText);
-  paikka_->setGeometry(S(8), S(47), S(330), S(18));
+  paikka_->setGeometry(S(8), S(43), S(330), S(18));
 
   arvio_ = new Tulosteksti(this);
   arvio_->setObjectName(QStringLiteral("Satelliittiarvio"));
   arvio_->setAccessibleName(QStringLiteral("Virta ja ero merkinnästä"));
   arvio_->setTextFormat(Qt::PlainText);
-  arvio_->setGeometry(S(8), S(72), S(665), S(18));
+  arvio_->setGeometry(S(8), S(66), S(665), S(18));
 
   auto nappi = [&](const char* nimi, const char* teksti, const char* vihje, int x, int w) {
     auto* b = new QPushButton(QString::fromUtf8(teksti), this);
@@ -92,7 +92,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
     b->setAccessibleDescription(QString::fromUtf8(vihje));
     b->setFocusPolicy(Qt::StrongFocus);
     b->setAutoDefault(false);
-    b->setGeometry(S(x), S(44), S(w), S(25));
+    b->setGeometry(S(x), S(39), S(w), S(25));
     return b;
   };
   kuittaa_ =
@@ -113,7 +113,7 @@ Vahtipaneeli::Vahtipaneeli(Instrumenttiohjain& ohjain, Ilmoittaja* ilmoittaja, d
   lista_->setUniformRowHeights(true);
   lista_->setSelectionMode(QAbstractItemView::SingleSelection);
   lista_->setFocusPolicy(Qt::StrongFocus);
-  lista_->setGeometry(S(8), S(91), S(665), S(68));
+  lista_->setGeometry(S(8), S(86), S(665), S(54));
   lista_->setColumnWidth(kAikaSarake, S(70));
   lista_->setColumnWidth(kTekstiSarake, S(480));
   lista_->header()->setStretchLastSection(true);

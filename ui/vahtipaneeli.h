@@ -26,7 +26,7 @@ class Vahtipaneeli : public QFrame {
 
  public:
   // The panel's height at the scale 1.
-  static constexpr int kKorkeus = 164;
+  static constexpr int kKorkeus = 144;
   // The most alarms the list keeps (the oldest go first).
   static constexpr int kListanPituus = 200;
 

@@ -495,7 +495,7 @@ try:
     ODOTETUT = [("Instrumenttilähde", "label"), ("Tosisuunta", "label"),
                 ("Nopeus vedessä", "label"), ("Käynnissä oleva etappi", "label"),
                 ("Laskettu paikka nyt", "label"), ("Instrumenttien data", "label"),
-                ("Päätä etappi", "push button")]
+                ("Edellinen etappi instrumenteista", "label"), ("Päätä etappi", "push button")]
     p = verkko.paneeli()
     tarkista(p.getRoleName() == "panel", "the live panel is a %r" % p.getRoleName())
     lapset = [p.getChildAtIndex(i) for i in range(p.childCount)]
