@@ -250,9 +250,13 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
   SignalKMessage laji = SignalKMessage::kOther;
   // The paths a bad delta was at fault in (counted bad with the message).
   std::optional<SignalKPath> syyllinen;
+  // The counts a delta adds to its paths: used only when the whole delta reads.
+  std::array<SignalKCounters, kSignalKPaths> lisays{};
   const auto paha = [&] {
     out.clear();
     messages_[static_cast<std::size_t>(laji)].bad += 1;
+    // The values read up to the fault were received; the one at fault is bad.
+    for (std::size_t i = 0; i < kSignalKPaths; ++i) counts_[i].received += lisays[i].received;
     if (syyllinen) counts_[Index(*syyllinen)].bad += 1;
     return Outcome::kMalformed;
   };
@@ -281,8 +285,6 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
   SignalKCounters& viestit = messages_[static_cast<std::size_t>(laji)];
   viestit.received += 1;
 
-  // The counts a delta adds to its paths: taken only when the whole delta reads.
-  std::array<SignalKCounters, kSignalKPaths> lisays{};
   // The sources' state as it was, put back when a later update turns out bad.
   const auto polut = paths_;
   const auto eiPaikkaa0 = noFix_;
@@ -406,6 +408,7 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
           lisays[i].used += 1;
           continue;
         }
+        if (p == SignalKPath::kDatetime) continue;  // below, with the time
         if (p == SignalKPath::kPosition && eiPaikkaa) continue;
         if (!Take(p, lahdeNimi, t)) continue;
         lisays[i].used += 1;

@@ -109,6 +109,10 @@ class SignalKReader {
   // The source a path is read from now, empty before any.
   const std::string& source(SignalKPath p) const { return paths_[Index(p)].source; }
 
+  // Per message kind: every message counts once in `received`, and in `used` (an update
+  // gave a measurement) or `bad`. Per path: every value of the path in a delta of the own
+  // vessel that parsed counts in `received`, in `used` when it went into a Sentence, in
+  // `bad` when it was the value that made the delta bad.
   const SignalKCounters& counters(SignalKMessage m) const {
     return messages_[static_cast<std::size_t>(m)];
   }

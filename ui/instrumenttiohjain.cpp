@@ -108,6 +108,11 @@ lahteet::Rivinaika Instrumenttiohjain::LauseenAika() {
 void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
   sulje();
   std::unique_ptr<lahteet::Lahde> lahde = lahteet::LuoLahde(maaritys, LauseenAika());
+  // A Signal K server's messages, and a replay that may hold them, are lines longer than a
+  // sentence: split as the recorder splits them.
+  viestirivit_.reset();
+  if (maaritys.laji == lahteet::Lahdelaji::SignalK || maaritys.laji == lahteet::Lahdelaji::Tiedosto)
+    viestirivit_.emplace();
   connect(lahde.get(), &lahteet::Lahde::vastaanotettu, this, &Instrumenttiohjain::vastaanotettu);
   connect(lahde.get(), &lahteet::Lahde::tilaMuuttui, this,
           [this](lahteet::Lahde::Tila tila, const QString&) {
@@ -117,6 +122,10 @@ void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
               jakaja_.Finish([&](std::string_view rivi) {
                 muodostaja_.Lue(t, lukija_.Read(rivi, lause_), lause_, valmiit_);
               });
+              if (viestirivit_) {
+                lue(t, viestirivit_->kesken());
+                viestirivit_.emplace();
+              }
               anna();
             }
             emit muuttui();
@@ -148,10 +157,14 @@ instrumentit::Datatila Instrumenttiohjain::datatila() const {
 
 void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
   if (tallentaja_.kaynnissa()) tallentaja_.kirjaa(tavut, aika);
-  jakaja_.Feed(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
-               [&](std::string_view rivi) {
-                 muodostaja_.Lue(aika, lukija_.Read(rivi, lause_), lause_, valmiit_);
-               });
+  const std::string_view bitit(tavut.constData(), static_cast<std::size_t>(tavut.size()));
+  if (viestirivit_) {
+    viestirivit_->Lisaa(bitit, [&](std::string_view rivi) { lue(aika, rivi); });
+  } else {
+    jakaja_.Feed(bitit, [&](std::string_view rivi) {
+      muodostaja_.Lue(aika, lukija_.Read(rivi, lause_), lause_, valmiit_);
+    });
+  }
   anna();
   // Stale data coming back is shown at once.
   const instrumentit::Datatila tila = muodostaja_.Tila(aika);
@@ -159,6 +172,17 @@ void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
     edellinenTila_ = tila;
     emit muuttui();
   }
+}
+
+void Instrumenttiohjain::lue(double aika, std::string_view rivi) {
+  if (rivi.empty()) return;
+  if (rivi.front() != '{') {
+    muodostaja_.Lue(aika, lukija_.Read(rivi, lause_), lause_, valmiit_);
+    return;
+  }
+  signalk_.Read(aika, rivi, paivitykset_);
+  for (const instrumentit::SignalKUpdate& u : paivitykset_)
+    muodostaja_.Lue(aika, u.outcome, u.sentence, valmiit_);
 }
 
 void Instrumenttiohjain::tick() {

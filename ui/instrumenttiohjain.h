@@ -16,6 +16,8 @@
 
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/signalk.h"
+#include "lahteet/instrumenttitallenne.h"
 #include "lahteet/lahde.h"
 #include "lahteet/tallentaja.h"
 
@@ -51,6 +53,8 @@ class Instrumenttiohjain : public QObject {
   instrumentit::Etapinmuodostaja::Kulku kulku() const { return muodostaja_.Kaynnissa(); }
   instrumentit::Datatila datatila() const;
   const instrumentit::Reader& lukija() const { return lukija_; }
+  // The Signal K messages read (from a Signal K server, or replayed from a recording).
+  const instrumentit::SignalKReader& signalk() const { return signalk_; }
   // The live dead-reckoning position: the last calculated position plus the running leg
   // (its distance along its mean true heading with the leeway, and the current over its
   // time), in the program's notation ("N59°50,0'", "E024°50,0'"); nothing before a position
@@ -83,6 +87,9 @@ class Instrumenttiohjain : public QObject {
  private:
   void vastaanotettu(const QByteArray& tavut, double aika);
   void tick();
+  // One line of a Signal K server or a replay: a message (beginning with "{") to the
+  // Signal K reader, anything else to the NMEA reader; either way into the leg former.
+  void lue(double aika, std::string_view rivi);
   // Enters the legs formed, as far as the sheet takes them now.
   void anna();
   bool annaYksi(const instrumentit::Muodostettu& e);
@@ -95,6 +102,10 @@ class Instrumenttiohjain : public QObject {
   instrumentit::Reader lukija_;
   instrumentit::Etapinmuodostaja muodostaja_;
   instrumentit::Sentence lause_;
+  // Lines of a Signal K server or of a replay; unused for the other sources.
+  std::optional<lahteet::Rivittaja> viestirivit_;
+  instrumentit::SignalKReader signalk_;
+  std::vector<instrumentit::SignalKUpdate> paivitykset_;
   std::vector<instrumentit::Muodostettu> valmiit_;
   std::deque<instrumentit::Muodostettu> odottavat_;
   bool antamassa_ = false;

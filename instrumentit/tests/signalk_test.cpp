@@ -83,6 +83,11 @@ TEST_P(SamaKuinNmea, AntaaSamatArvot) {
   EXPECT_EQ(u[0].outcome, Outcome::kUsed);
   EXPECT_EQ(Kuvaus(u[0].sentence), GetParam().lisaksi + Kuvaus(odotettu));
   EXPECT_EQ(u[0].sentence.type, odotettu.type);
+  for (std::size_t i = 0; i < kSignalKPaths; ++i) {
+    const SignalKCounters& c = r.counters(static_cast<SignalKPath>(i));
+    EXPECT_LE(c.used, c.received) << SignalKPathName(static_cast<SignalKPath>(i));
+    EXPECT_EQ(c.bad, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,8 +225,7 @@ TEST_P(Paha, LasketaanJaHylataan) {
     const std::uint64_t odotettu = GetParam().polku == p ? 1 : 0;
     EXPECT_EQ(r.counters(p).bad, odotettu) << SignalKPathName(p);
   }
-  // Nothing of the bad delta was taken: the heading's counts and its source as before.
-  EXPECT_EQ(r.counters(SignalKPath::kHeadingTrue).received, ennen.received);
+  // Nothing of the bad delta was used: the heading's use and its source as before.
   EXPECT_EQ(r.counters(SignalKPath::kHeadingTrue).used, ennen.used);
   EXPECT_EQ(r.source(SignalKPath::kHeadingTrue), "a");
   EXPECT_EQ(r.source(SignalKPath::kWaterSpeed), "");

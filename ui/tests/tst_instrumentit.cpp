@@ -179,6 +179,17 @@ class TstInstrumentit : public QObject {
                            << QStringLiteral("Valitsin --nmea on annettu kahdesti");
     QTest::newRow("wrong port") << QStringList{"--nmea", "udp:70000"}
                                 << QStringLiteral("Portti 1–65535: \"70000\"");
+    QTest::newRow("signalk") << QStringList{"--signalk", "ws://127.0.0.1:3000"} << QString();
+    QTest::newRow("signalk equals") << QStringList{"--signalk=ws://[::1]"} << QString();
+    QTest::newRow("signalk not a server")
+        << QStringList{"--signalk", "udp:10110"}
+        << QStringLiteral("Signal K -palvelin annetaan muodossa ws://PALVELIN:PORTTI: \"udp:10110\"");
+    QTest::newRow("signalk missing") << QStringList{"--signalk"}
+                                     << QStringLiteral("Valitsimelta --signalk puuttuu palvelin");
+    QTest::newRow("signalk wrong port") << QStringList{"--signalk", "ws://laiva:0"}
+                                        << QStringLiteral("Portti 1–65535: \"0\"");
+    QTest::newRow("both") << QStringList{"--nmea", "udp:1", "--signalk", "ws://laiva"}
+                          << QStringLiteral("Anna --nmea tai --signalk, ei molempia");
   }
   // The command line read, and a wrong one refused with its Finnish reason.
   void commandLine() {
