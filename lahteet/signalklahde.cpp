@@ -106,6 +106,7 @@ bool SignalKLahde::AsetaTunnus(const QString& tunnus) {
     a.setValue(kTunnusAvain, tunnus);
   a.sync();
   if (a.status() != QSettings::NoError) return false;
+  if (tunnus.isEmpty() && !QFile::exists(a.fileName())) return true;  // nothing kept
   // Only the user may read the file that holds the token; the toolkit keeps the file's
   // permissions when it writes it again.
   return QFile::setPermissions(a.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
