@@ -410,6 +410,13 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
         }
         if (p == SignalKPath::kDatetime) continue;  // below, with the time
         if (p == SignalKPath::kPosition && eiPaikkaa) continue;
+        // The trip alone only while no total log is read: the leg former follows one of
+        // the two, as it takes the total of a VLW that gives both.
+        if (p == SignalKPath::kTripLog && !arvot[Index(SignalKPath::kLog)] &&
+            !paths_[Index(SignalKPath::kLog)].source.empty() &&
+            t - paths_[Index(SignalKPath::kLog)].last <= kLahteenVaihto) {
+          continue;
+        }
         if (!Take(p, lahdeNimi, t)) continue;
         lisays[i].used += 1;
         switch (p) {

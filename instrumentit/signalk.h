@@ -18,6 +18,11 @@
 // the kept source has given no value for kLahteenVaihto seconds of the receive clock; then
 // the next source that gives one is kept instead.
 //
+// The log: navigation.trip.log in an update without navigation.log is given only while no
+// total log is read (its kept source silent kLahteenVaihto seconds): the leg former follows
+// one of the two readings, as it takes the total of a VLW that gives both. (A server sends
+// each value of a sentence in a delta of its own, so the two come in updates apart.)
+//
 // The time: an update's "timestamp" is the time the source's measurement was made. As the
 // NMEA reader gives a time only with a position or from ZDA, a Sentence gets its UTC time
 // and date from navigation.datetime, else from the timestamp of an update that gives a

@@ -305,6 +305,23 @@ TEST(SignalK, YksiLahdePolulle) {
   EXPECT_EQ(r.counters(SignalKPath::kHeadingTrue), (SignalKCounters{.received = 6, .used = 3, .bad = 0}));
 }
 
+// A server sends a VLW's two distances in deltas apart: the trip is passed over while the
+// total is read, so that the leg former follows one reading; given once the total is gone.
+TEST(SignalK, MatkalokiVainIlmanKokonaislokia) {
+  SignalKReader r;
+  std::vector<SignalKUpdate> u;
+  r.Read(0, kHello, u);
+  const auto loki = [&](double t, const char* polku, double m) {
+    r.Read(t, Delta(R"({"path":")" + std::string(polku) + R"(","value":)" + std::to_string(m) + "}", "loki", "VLW"),
+           u);
+    return Kuvaus(u.at(0).sentence);
+  };
+  EXPECT_EQ(loki(0, "navigation.trip.log", 1852), "trip=1.0000");
+  EXPECT_EQ(loki(1, "navigation.log", 18520), "log=10.0000");
+  EXPECT_EQ(loki(1, "navigation.trip.log", 1852), "");
+  EXPECT_EQ(loki(2 + kLahteenVaihto, "navigation.trip.log", 3704), "trip=2.0000");
+}
+
 // A source's word on its fix holds for its later positions until it says otherwise, and
 // for its own positions only.
 TEST(SignalK, EiPaikkaaKunnesLaatuPalaa) {
