@@ -23,7 +23,8 @@ namespace {
 using fuzzing::Require;
 using namespace instrumentit;
 
-void Alueella(const std::optional<double>& v, double alin, double ylin, bool ylinMukana, const char* mika) {
+void Alueella(const std::optional<double>& v, double alin, double ylin, bool ylinMukana,
+              const char* mika) {
   if (!v) return;
   Require(std::isfinite(*v) && *v >= alin && (ylinMukana ? *v <= ylin : *v < ylin),
           std::string("a value in its range: ") + mika);

@@ -117,7 +117,7 @@ double Korjaus(const Json& v) {
   return std::clamp(r * kAste, -180.0, 180.0);
 }
 
-double Ei_negatiivinen(const Json& v) {
+double EiNegatiivinen(const Json& v) {
   const double x = Luku(v);
   if (x < 0) throw Paha{};
   return x;
@@ -179,8 +179,8 @@ std::optional<UtcTime> ReadIsoTime(std::string_view s) {
     return std::nullopt;
   }
   constexpr int kPaivat[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (mo < 1 || mo > 12 || d < 1 || d > kPaivat[mo - 1] || (mo == 2 && d == 29 && !Karkausvuosi(y)) ||
-      h > 23 || mi > 59 || se > 60) {
+  if (mo < 1 || mo > 12 || d < 1 || d > kPaivat[mo - 1] ||
+      (mo == 2 && d == 29 && !Karkausvuosi(y)) || h > 23 || mi > 59 || se > 60) {
     return std::nullopt;
   }
   std::size_t i = 19;
@@ -265,8 +265,8 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
   {
     Rajat rajat;
     if (message.size() > kMaxDelta ||
-        !Json::sax_parse(message.begin(), message.end(), &rajat, nlohmann::json::input_format_t::json,
-                         true)) {
+        !Json::sax_parse(message.begin(), message.end(), &rajat,
+                         nlohmann::json::input_format_t::json, true)) {
       messages_[static_cast<std::size_t>(laji)].received += 1;
       return paha();
     }
@@ -297,7 +297,8 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
 
     const auto konteksti = Teksti(juuri, "context");
     if (!updates->is_array()) throw Paha{};
-    const bool oma = !konteksti || *konteksti == "vessels.self" || (!self_.empty() && *konteksti == self_);
+    const bool oma =
+        !konteksti || *konteksti == "vessels.self" || (!self_.empty() && *konteksti == self_);
     for (const Json& u : *updates) {
       if (!u.is_object()) throw Paha{};
       const auto lahde = Teksti(u, "$source");
@@ -312,7 +313,8 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
         if (!s->is_object()) throw Paha{};
         if (const auto lause = Teksti(*s, "sentence")) {
           for (std::size_t i = 0; i + 1 < kSentenceTypes; ++i)
-            if (*lause == SentenceName(static_cast<SentenceType>(i))) tyyppi = static_cast<SentenceType>(i);
+            if (*lause == SentenceName(static_cast<SentenceType>(i)))
+              tyyppi = static_cast<SentenceType>(i);
         }
         if (const auto p = Teksti(*s, "talker"); p && p->size() == 2) puhuja = {(*p)[0], (*p)[1]};
         if (lahdeNimi.empty()) {
@@ -361,7 +363,7 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
             case SignalKPath::kLog:
             case SignalKPath::kTripLog:
             case SignalKPath::kSog:
-              Ei_negatiivinen(*arvo);
+              EiNegatiivinen(*arvo);
               break;
             case SignalKPath::kPosition: {
               if (!arvo->is_object()) throw Paha{};
@@ -378,7 +380,8 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
               laatu = arvo->get<std::string>();
               break;
             case SignalKPath::kDatetime:
-              if (!arvo->is_string() || !(paivamaara = ReadIsoTime(arvo->get_ref<const std::string&>())))
+              if (!arvo->is_string() ||
+                  !(paivamaara = ReadIsoTime(arvo->get_ref<const std::string&>())))
                 throw Paha{};
               break;
           }
@@ -420,23 +423,47 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
         if (!Take(p, lahdeNimi, t)) continue;
         lisays[i].used += 1;
         switch (p) {
-          case SignalKPath::kHeadingTrue: s.heading_true = Suunta(*arvo); break;
-          case SignalKPath::kHeadingMagnetic: s.heading_magnetic = Suunta(*arvo); break;
-          case SignalKPath::kHeadingCompass: s.heading_compass = Suunta(*arvo); break;
-          case SignalKPath::kDeviation: s.deviation = Korjaus(*arvo); break;
-          case SignalKPath::kVariation: s.variation = Korjaus(*arvo); break;
-          case SignalKPath::kWaterSpeed: s.water_speed = Luku(*arvo) / kSolmu; break;
-          case SignalKPath::kLog: s.log_total = Luku(*arvo) / kMaili; break;
-          case SignalKPath::kTripLog: s.log_trip = Luku(*arvo) / kMaili; break;
+          case SignalKPath::kHeadingTrue:
+            s.heading_true = Suunta(*arvo);
+            break;
+          case SignalKPath::kHeadingMagnetic:
+            s.heading_magnetic = Suunta(*arvo);
+            break;
+          case SignalKPath::kHeadingCompass:
+            s.heading_compass = Suunta(*arvo);
+            break;
+          case SignalKPath::kDeviation:
+            s.deviation = Korjaus(*arvo);
+            break;
+          case SignalKPath::kVariation:
+            s.variation = Korjaus(*arvo);
+            break;
+          case SignalKPath::kWaterSpeed:
+            s.water_speed = Luku(*arvo) / kSolmu;
+            break;
+          case SignalKPath::kLog:
+            s.log_total = Luku(*arvo) / kMaili;
+            break;
+          case SignalKPath::kTripLog:
+            s.log_trip = Luku(*arvo) / kMaili;
+            break;
           case SignalKPath::kPosition:
             s.latitude = paikka->first;
             s.longitude = paikka->second;
             break;
-          case SignalKPath::kCog: s.cog_true = Suunta(*arvo); break;
-          case SignalKPath::kCogMagnetic: s.cog_magnetic = Suunta(*arvo); break;
-          case SignalKPath::kSog: s.sog = Luku(*arvo) / kSolmu; break;
-          case SignalKPath::kGnssMethodQuality: break;
-          case SignalKPath::kDatetime: break;
+          case SignalKPath::kCog:
+            s.cog_true = Suunta(*arvo);
+            break;
+          case SignalKPath::kCogMagnetic:
+            s.cog_magnetic = Suunta(*arvo);
+            break;
+          case SignalKPath::kSog:
+            s.sog = Luku(*arvo) / kSolmu;
+            break;
+          case SignalKPath::kGnssMethodQuality:
+            break;
+          case SignalKPath::kDatetime:
+            break;
         }
       }
       // The time: the satellites' own (navigation.datetime), else the fix's timestamp.
@@ -465,8 +492,8 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
     counts_[i].received += lisays[i].received;
     counts_[i].used += lisays[i].used;
   }
-  const bool kaytetty =
-      std::any_of(out.begin(), out.end(), [](const SignalKUpdate& u) { return u.outcome == Outcome::kUsed; });
+  const bool kaytetty = std::any_of(
+      out.begin(), out.end(), [](const SignalKUpdate& u) { return u.outcome == Outcome::kUsed; });
   if (kaytetty) viestit.used += 1;
   return kaytetty ? Outcome::kUsed : Outcome::kNoData;
 }

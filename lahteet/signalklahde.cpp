@@ -48,28 +48,28 @@ SignalKLahde::SignalKLahde(const Lahdemaaritys& maaritys, QObject* parent)
     rivi.append('\n');
     emit vastaanotettu(rivi, aika);
   });
-  connect(&pistoke_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError e) {
-    const bool oliAuki = tila() == Tila::Auki;
-    const int http = HttpTila(pistoke_.errorString());
-    QString syy;
-    if (http == 401 || http == 403) {
-      syy = "Signal K -palvelin " + palvelin() +
-            (tunnuksella_ ? " ei hyväksynyt pääsytunnusta" : " vaatii pääsytunnuksen") + " (HTTP " +
-            QString::number(http) + ")";
-    } else if (http != 0) {
-      syy = "Signal K -palvelin " + palvelin() + " ei avannut virtaa (HTTP " + QString::number(http) +
-            ")";
-    } else {
-      syy = (oliAuki ? "Yhteys Signal K -palvelimeen " + palvelin() + " katkesi: "
-                     : "Signal K -palvelimeen " + palvelin() + " ei saatu yhteyttä: ") +
-            VerkkovirheSyy(e);
-    }
-    katkesi(syy);  // before the abort, whose own notice finds the state told already
-    pistoke_.abort();
-  });
+  connect(&pistoke_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+          [this](QAbstractSocket::SocketError e) {
+            const bool oliAuki = tila() == Tila::Auki;
+            const int http = HttpTila(pistoke_.errorString());
+            QString syy;
+            if (http == 401 || http == 403) {
+              syy = "Signal K -palvelin " + palvelin() +
+                    (tunnuksella_ ? " ei hyväksynyt pääsytunnusta" : " vaatii pääsytunnuksen") +
+                    " (HTTP " + QString::number(http) + ")";
+            } else if (http != 0) {
+              syy = "Signal K -palvelin " + palvelin() + " ei avannut virtaa (HTTP " +
+                    QString::number(http) + ")";
+            } else {
+              syy = (oliAuki ? "Yhteys Signal K -palvelimeen " + palvelin() + " katkesi: "
+                             : "Signal K -palvelimeen " + palvelin() + " ei saatu yhteyttä: ") +
+                    VerkkovirheSyy(e);
+            }
+            katkesi(syy);  // before the abort, whose own notice finds the state told already
+            pistoke_.abort();
+          });
   connect(&pistoke_, &QWebSocket::disconnected, this, [this] {
-    if (tila() == Tila::Auki)
-      katkesi("Signal K -palvelin " + palvelin() + " sulki yhteyden");
+    if (tila() == Tila::Auki) katkesi("Signal K -palvelin " + palvelin() + " sulki yhteyden");
   });
 }
 

@@ -53,7 +53,7 @@ class SignalKLahde : public Lahde {
   QWebSocket pistoke_;
   QTimer odotus_;
   int yhteysaika_ = 10000;
-  bool auki_ = false;  // opened and not closed by the program
+  bool auki_ = false;         // opened and not closed by the program
   bool tunnuksella_ = false;  // the try under way sent a token
 };
 

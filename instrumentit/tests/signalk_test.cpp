@@ -93,29 +93,36 @@ TEST_P(SamaKuinNmea, AntaaSamatArvot) {
 INSTANTIATE_TEST_SUITE_P(
     Lauseet, SamaKuinNmea,
     testing::Values(
-        Pari{"$HEHDT,274.07,T*19", Delta(R"({"path":"navigation.headingTrue","value":4.783423880940859})")},
+        Pari{"$HEHDT,274.07,T*19",
+             Delta(R"({"path":"navigation.headingTrue","value":4.783423880940859})")},
         Pari{"$IIHDM,000.0,M",
-             Delta(R"({"path":"navigation.headingMagnetic","value":6.283185307179586})", "nmea0183.II", "HDM")},
+             Delta(R"({"path":"navigation.headingMagnetic","value":6.283185307179586})",
+                   "nmea0183.II", "HDM")},
         Pari{"$VWVHW,,T,,M,5.2,N,,K",
-             Delta(R"({"path":"navigation.speedThroughWater","value":2.675111111111111})", "nmea0183.VW", "VHW")},
-        Pari{"$VWVLW,1234.5,N,12.25,N",
-             Delta(R"({"path":"navigation.log","value":2286294},{"path":"navigation.trip.log","value":22687})",
-                   "nmea0183.VW", "VLW")},
+             Delta(R"({"path":"navigation.speedThroughWater","value":2.675111111111111})",
+                   "nmea0183.VW", "VHW")},
+        Pari{
+            "$VWVLW,1234.5,N,12.25,N",
+            Delta(
+                R"({"path":"navigation.log","value":2286294},{"path":"navigation.trip.log","value":22687})",
+                "nmea0183.VW", "VLW")},
         // RMC: position, course and speed over ground, variation, the satellites' date and
         // time; the server also sends paths not read (the variation's age).
-        Pari{"$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
-             Delta(R"({"path":"navigation.position","value":{"longitude":11.516666666666667,"latitude":48.1173}},)"
-                   R"({"path":"navigation.courseOverGroundTrue","value":1.4730578886832142},)"
-                   R"({"path":"navigation.speedOverGround","value":11.523555555555554},)"
-                   R"({"path":"navigation.magneticVariation","value":-0.054105206811824215},)"
-                   R"({"path":"navigation.magneticVariationAgeOfService","value":764426119},)"
-                   R"({"path":"navigation.datetime","value":"1994-03-23T12:35:19.000Z"})",
-                   "nmea0183.GP", "RMC", "1994-03-23T12:35:19.000Z"),
-             // RMC's variation, which the NMEA reader takes from HDG only.
-             "var=-3.1000 "},
+        Pari{
+            "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
+            Delta(
+                R"({"path":"navigation.position","value":{"longitude":11.516666666666667,"latitude":48.1173}},)"
+                R"({"path":"navigation.courseOverGroundTrue","value":1.4730578886832142},)"
+                R"({"path":"navigation.speedOverGround","value":11.523555555555554},)"
+                R"({"path":"navigation.magneticVariation","value":-0.054105206811824215},)"
+                R"({"path":"navigation.magneticVariationAgeOfService","value":764426119},)"
+                R"({"path":"navigation.datetime","value":"1994-03-23T12:35:19.000Z"})",
+                "nmea0183.GP", "RMC", "1994-03-23T12:35:19.000Z"),
+            // RMC's variation, which the NMEA reader takes from HDG only.
+            "var=-3.1000 "},
         Pari{"$GPZDA,201530.00,04,07,2002,00,00*60",
-             Delta(R"({"path":"navigation.datetime","value":"2002-07-04T20:15:30.000Z"})", "nmea0183.GP", "ZDA",
-                   "2002-07-04T20:15:30.000Z")}));
+             Delta(R"({"path":"navigation.datetime","value":"2002-07-04T20:15:30.000Z"})",
+                   "nmea0183.GP", "ZDA", "2002-07-04T20:15:30.000Z")}));
 
 // GGA: the position at the update's timestamp, with its date (the NMEA reader gives GGA
 // none), the offset taken off across the year's end and the 180° meridian's west side.
@@ -123,11 +130,13 @@ TEST(SignalK, GgaPaivaAikaleimasta) {
   SignalKReader r;
   std::vector<SignalKUpdate> u;
   r.Read(0, kHello, u);
-  r.Read(1, Delta(R"({"path":"navigation.position","value":{"longitude":-179.5,"latitude":-60.25}})", "gps", "GGA",
-                  "2026-12-31T23:59:59.500-02:00"),
+  r.Read(1,
+         Delta(R"({"path":"navigation.position","value":{"longitude":-179.5,"latitude":-60.25}})",
+               "gps", "GGA", "2026-12-31T23:59:59.500-02:00"),
          u);
   ASSERT_EQ(u.size(), 1u);
-  EXPECT_EQ(Kuvaus(u[0].sentence), "lat=-60.2500 lon=-179.5000 utc=7199.5000 y=2027.0000 m=1.0000 d=1.0000");
+  EXPECT_EQ(Kuvaus(u[0].sentence),
+            "lat=-60.2500 lon=-179.5000 utc=7199.5000 y=2027.0000 m=1.0000 d=1.0000");
 }
 
 // Well-formed messages that give nothing: what each leaves in the Sentence.
@@ -160,13 +169,16 @@ TEST_P(EiDataa, EiArvoja) {
 INSTANTIATE_TEST_SUITE_P(
     Viestit, EiDataa,
     testing::Values(
-        Tyhja{"null", Delta(R"({"path":"navigation.headingTrue","value":null})"), Outcome::kNoData, 1},
+        Tyhja{"null", Delta(R"({"path":"navigation.headingTrue","value":null})"), Outcome::kNoData,
+              1},
         Tyhja{"ei arvoa", Delta(R"({"path":"navigation.headingTrue"})"), Outcome::kNoData, 1},
-        Tyhja{"muu polku", Delta(R"({"path":"environment.depth.belowTransducer","value":[1,{"a":"b"}]})"),
+        Tyhja{"muu polku",
+              Delta(R"({"path":"environment.depth.belowTransducer","value":[1,{"a":"b"}]})"),
               Outcome::kNoData, 1},
-        Tyhja{"muu alus",
-              R"({"context":"vessels.urn:mrn:imo:mmsi:230099999","updates":[{"$source":"ais","timestamp":"2027-01-04T18:00:01Z","values":[{"path":"navigation.position","value":{"latitude":60,"longitude":25}}]}]})",
-              Outcome::kNoData, 0},
+        Tyhja{
+            "muu alus",
+            R"({"context":"vessels.urn:mrn:imo:mmsi:230099999","updates":[{"$source":"ais","timestamp":"2027-01-04T18:00:01Z","values":[{"path":"navigation.position","value":{"latitude":60,"longitude":25}}]}]})",
+            Outcome::kNoData, 0},
         // GGA quality 0 and 6, as the server names them: no position.
         Tyhja{"ei paikkaa",
               Delta(R"({"path":"navigation.position","value":{"longitude":24.8,"latitude":59.8}},)"
@@ -178,7 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                     R"({"path":"navigation.gnss.methodQuality","value":"Estimated (DR) mode"})",
                     "gps", "GGA"),
               Outcome::kNoData, 1},
-        Tyhja{"vastaus", R"({"requestId":"1","state":"COMPLETED","statusCode":401})", Outcome::kNoData, 0}));
+        Tyhja{"vastaus", R"({"requestId":"1","state":"COMPLETED","statusCode":401})",
+              Outcome::kNoData, 0}));
 
 // Bad messages: each counted bad once under its kind and, when a path's value was at
 // fault, under that path; nothing given; the state as it was.
@@ -219,7 +232,8 @@ TEST_P(Paha, LasketaanJaHylataan) {
   EXPECT_EQ(r.Read(2, GetParam().viesti, u), Outcome::kMalformed);
   EXPECT_TRUE(u.empty());
   EXPECT_EQ(r.counters(GetParam().laji).bad, 1u);
-  EXPECT_EQ(r.counters(GetParam().laji).received, GetParam().laji == SignalKMessage::kDelta ? 2u : 1u);
+  EXPECT_EQ(r.counters(GetParam().laji).received,
+            GetParam().laji == SignalKMessage::kDelta ? 2u : 1u);
   for (std::size_t i = 0; i < kSignalKPaths; ++i) {
     const auto p = static_cast<SignalKPath>(i);
     const std::uint64_t odotettu = GetParam().polku == p ? 1 : 0;
@@ -239,47 +253,69 @@ INSTANTIATE_TEST_SUITE_P(
         Huono{"ei JSONia", "$HEHDT,274.07,T*19", M::kOther, {}},
         Huono{"kesken", R"({"updates":[{"values":[)", M::kOther, {}},
         Huono{"taulukko", R"([{"updates":[]}])", M::kOther, {}},
-        Huono{"syva", R"({"updates":[{"values":[{"path":"x","value":)" + Syva(40) + "}]}]}", M::kOther, {}},
+        Huono{"syva",
+              R"({"updates":[{"values":[{"path":"x","value":)" + Syva(40) + "}]}]}",
+              M::kOther,
+              {}},
         Huono{"hyvin syva", Syva(100000), M::kOther, {}},
         Huono{"iso taulukko", Delta(Pitka(2000)), M::kOther, {}},
-        Huono{"liian pitka", Delta(R"({"path":"x","value":")" + std::string(kMaxDelta, 'a') + R"("})"), M::kOther, {}},
-        Huono{"updates ei taulukko", R"({"context":"vessels.self","updates":{"values":[]}})", M::kDelta, {}},
+        Huono{"liian pitka",
+              Delta(R"({"path":"x","value":")" + std::string(kMaxDelta, 'a') + R"("})"),
+              M::kOther,
+              {}},
+        Huono{"updates ei taulukko",
+              R"({"context":"vessels.self","updates":{"values":[]}})",
+              M::kDelta,
+              {}},
         Huono{"update ei olio", R"({"updates":[1]})", M::kDelta, {}},
-        Huono{"values ei taulukko", R"({"updates":[{"values":{"path":"navigation.headingTrue"}}]})", M::kDelta, {}},
+        Huono{"values ei taulukko",
+              R"({"updates":[{"values":{"path":"navigation.headingTrue"}}]})",
+              M::kDelta,
+              {}},
         Huono{"ei polkua", Delta(R"({"value":1.0})"), M::kDelta, {}},
         Huono{"polku luku", Delta(R"({"path":7,"value":1.0})"), M::kDelta, {}},
         Huono{"lahde luku", R"({"updates":[{"$source":5,"values":[]}]})", M::kDelta, {}},
         Huono{"konteksti luku", R"({"context":1,"updates":[]})", M::kDelta, {}},
-        Huono{"aikaleima", Delta(R"({"path":"navigation.headingTrue","value":1})", "a", "HDT", "eilen"), M::kDelta,
+        Huono{"aikaleima",
+              Delta(R"({"path":"navigation.headingTrue","value":1})", "a", "HDT", "eilen"),
+              M::kDelta,
               {}},
-        Huono{"suunta teksti", Delta(R"({"path":"navigation.headingTrue","value":"90"})"), M::kDelta,
-              P::kHeadingTrue},
-        Huono{"suunta negatiivinen", Delta(R"({"path":"navigation.headingTrue","value":-0.1})"), M::kDelta,
-              P::kHeadingTrue},
-        Huono{"suunta yli 2pi", Delta(R"({"path":"navigation.headingMagnetic","value":7})"), M::kDelta,
-              P::kHeadingMagnetic},
+        Huono{"suunta teksti", Delta(R"({"path":"navigation.headingTrue","value":"90"})"),
+              M::kDelta, P::kHeadingTrue},
+        Huono{"suunta negatiivinen", Delta(R"({"path":"navigation.headingTrue","value":-0.1})"),
+              M::kDelta, P::kHeadingTrue},
+        Huono{"suunta yli 2pi", Delta(R"({"path":"navigation.headingMagnetic","value":7})"),
+              M::kDelta, P::kHeadingMagnetic},
         // A number beyond a double does not parse.
-        Huono{"aareton", Delta(R"({"path":"navigation.speedThroughWater","value":1e999})"), M::kOther, {}},
-        Huono{"loki negatiivinen", Delta(R"({"path":"navigation.log","value":-1})"), M::kDelta, P::kLog},
-        Huono{"paikka luku", Delta(R"({"path":"navigation.position","value":60.1})"), M::kDelta, P::kPosition},
-        Huono{"puolikas paikka", Delta(R"({"path":"navigation.position","value":{"latitude":60.1}})"), M::kDelta,
+        Huono{"aareton",
+              Delta(R"({"path":"navigation.speedThroughWater","value":1e999})"),
+              M::kOther,
+              {}},
+        Huono{"loki negatiivinen", Delta(R"({"path":"navigation.log","value":-1})"), M::kDelta,
+              P::kLog},
+        Huono{"paikka luku", Delta(R"({"path":"navigation.position","value":60.1})"), M::kDelta,
               P::kPosition},
-        Huono{"leveys 91", Delta(R"({"path":"navigation.position","value":{"latitude":91,"longitude":0}})"),
+        Huono{"puolikas paikka",
+              Delta(R"({"path":"navigation.position","value":{"latitude":60.1}})"), M::kDelta,
+              P::kPosition},
+        Huono{"leveys 91",
+              Delta(R"({"path":"navigation.position","value":{"latitude":91,"longitude":0}})"),
               M::kDelta, P::kPosition},
         Huono{"leveys teksti",
-              Delta(R"({"path":"navigation.position","value":{"latitude":"60","longitude":0}})"), M::kDelta,
-              P::kPosition},
-        Huono{"eranto yli pi", Delta(R"({"path":"navigation.magneticVariation","value":4})"), M::kDelta,
-              P::kVariation},
-        Huono{"laatu luku", Delta(R"({"path":"navigation.gnss.methodQuality","value":1})"), M::kDelta,
-              P::kGnssMethodQuality},
-        Huono{"aika", Delta(R"({"path":"navigation.datetime","value":"2027-02-29T00:00:00Z"})"), M::kDelta,
-              P::kDatetime},
+              Delta(R"({"path":"navigation.position","value":{"latitude":"60","longitude":0}})"),
+              M::kDelta, P::kPosition},
+        Huono{"eranto yli pi", Delta(R"({"path":"navigation.magneticVariation","value":4})"),
+              M::kDelta, P::kVariation},
+        Huono{"laatu luku", Delta(R"({"path":"navigation.gnss.methodQuality","value":1})"),
+              M::kDelta, P::kGnssMethodQuality},
+        Huono{"aika", Delta(R"({"path":"navigation.datetime","value":"2027-02-29T00:00:00Z"})"),
+              M::kDelta, P::kDatetime},
         // A good update before a bad one: the whole delta is bad.
-        Huono{"hyva ja paha",
-              R"({"updates":[{"$source":"b","values":[{"path":"navigation.speedThroughWater","value":2}]},)"
-              R"({"$source":"b","values":[{"path":"navigation.headingTrue","value":true}]}]})",
-              M::kDelta, P::kHeadingTrue}));
+        Huono{
+            "hyva ja paha",
+            R"({"updates":[{"$source":"b","values":[{"path":"navigation.speedThroughWater","value":2}]},)"
+            R"({"$source":"b","values":[{"path":"navigation.headingTrue","value":true}]}]})",
+            M::kDelta, P::kHeadingTrue}));
 
 // One source per path: the first kept; another's values passed over until the first has
 // been silent kLahteenVaihto seconds; the paths are chosen each on its own.
@@ -288,7 +324,9 @@ TEST(SignalK, YksiLahdePolulle) {
   std::vector<SignalKUpdate> u;
   r.Read(0, kHello, u);
   const auto suunta = [&](double t, const char* lahde, double rad) {
-    r.Read(t, Delta(R"({"path":"navigation.headingTrue","value":)" + std::to_string(rad) + "}", lahde), u);
+    r.Read(t,
+           Delta(R"({"path":"navigation.headingTrue","value":)" + std::to_string(rad) + "}", lahde),
+           u);
     return u.at(0).sentence.heading_true;
   };
   EXPECT_NEAR(*suunta(0, "gyro", 1.0), 57.2958, 1e-4);
@@ -302,7 +340,8 @@ TEST(SignalK, YksiLahdePolulle) {
   // Another path from the second source is its own choice.
   r.Read(20, Delta(R"({"path":"navigation.speedThroughWater","value":3})", "loki"), u);
   EXPECT_TRUE(u.at(0).sentence.water_speed);
-  EXPECT_EQ(r.counters(SignalKPath::kHeadingTrue), (SignalKCounters{.received = 6, .used = 3, .bad = 0}));
+  EXPECT_EQ(r.counters(SignalKPath::kHeadingTrue),
+            (SignalKCounters{.received = 6, .used = 3, .bad = 0}));
 }
 
 // A server sends a VLW's two distances in deltas apart: the trip is passed over while the
@@ -312,7 +351,9 @@ TEST(SignalK, MatkalokiVainIlmanKokonaislokia) {
   std::vector<SignalKUpdate> u;
   r.Read(0, kHello, u);
   const auto loki = [&](double t, const char* polku, double m) {
-    r.Read(t, Delta(R"({"path":")" + std::string(polku) + R"(","value":)" + std::to_string(m) + "}", "loki", "VLW"),
+    r.Read(t,
+           Delta(R"({"path":")" + std::string(polku) + R"(","value":)" + std::to_string(m) + "}",
+                 "loki", "VLW"),
            u);
     return Kuvaus(u.at(0).sentence);
   };
@@ -328,17 +369,20 @@ TEST(SignalK, EiPaikkaaKunnesLaatuPalaa) {
   SignalKReader r;
   std::vector<SignalKUpdate> u;
   r.Read(0, kHello, u);
-  const std::string paikka = R"({"path":"navigation.position","value":{"longitude":24.8,"latitude":59.8}})";
+  const std::string paikka =
+      R"({"path":"navigation.position","value":{"longitude":24.8,"latitude":59.8}})";
   const auto lue = [&](double t, const std::string& arvot, const char* lahde) {
     r.Read(t, Delta(arvot, lahde, "RMC"), u);
     return u.at(0).sentence.latitude.has_value();
   };
-  EXPECT_FALSE(lue(0, paikka + R"(,{"path":"navigation.gnss.methodQuality","value":"no GPS"})", "gps"));
+  EXPECT_FALSE(
+      lue(0, paikka + R"(,{"path":"navigation.gnss.methodQuality","value":"no GPS"})", "gps"));
   EXPECT_FALSE(lue(1, paikka, "gps"));
   // A receiver without a fix does not hold the path: another one with a fix takes it …
   EXPECT_TRUE(lue(2, paikka, "toinen"));
   // … and keeps it while it gives positions, until it has been silent long enough.
-  EXPECT_FALSE(lue(3, paikka + R"(,{"path":"navigation.gnss.methodQuality","value":"DGNSS fix"})", "gps"));
+  EXPECT_FALSE(
+      lue(3, paikka + R"(,{"path":"navigation.gnss.methodQuality","value":"DGNSS fix"})", "gps"));
   EXPECT_TRUE(lue(3 + kLahteenVaihto + 1, paikka, "gps"));
   EXPECT_TRUE(lue(3 + kLahteenVaihto + 2, paikka, "gps"));
 }
@@ -349,11 +393,14 @@ TEST(SignalK, HelloNimeaaOmanAluksen) {
   const std::string oma =
       R"({"context":"vessels.urn:x","updates":[{"$source":"a","values":[{"path":"navigation.headingTrue","value":0.5}]}]})";
   EXPECT_EQ(r.Read(0, oma, u), Outcome::kNoData);  // not known yet as the own vessel
-  EXPECT_EQ(r.Read(1, R"({"name":"x","version":"2","self":"vessels.urn:x","roles":["main"]})", u), Outcome::kNoData);
+  EXPECT_EQ(r.Read(1, R"({"name":"x","version":"2","self":"vessels.urn:x","roles":["main"]})", u),
+            Outcome::kNoData);
   EXPECT_EQ(r.self(), "vessels.urn:x");
   EXPECT_EQ(r.Read(2, oma, u), Outcome::kUsed);
-  EXPECT_EQ(r.counters(SignalKMessage::kHello), (SignalKCounters{.received = 1, .used = 0, .bad = 0}));
-  EXPECT_EQ(r.counters(SignalKMessage::kDelta), (SignalKCounters{.received = 2, .used = 1, .bad = 0}));
+  EXPECT_EQ(r.counters(SignalKMessage::kHello),
+            (SignalKCounters{.received = 1, .used = 0, .bad = 0}));
+  EXPECT_EQ(r.counters(SignalKMessage::kDelta),
+            (SignalKCounters{.received = 2, .used = 1, .bad = 0}));
 }
 
 struct Aika {

@@ -53,7 +53,8 @@ TEST(SignalKLahde, TilaaOmanAluksenPolutJaAntaaViestitRiveina) {
     polku = a->requestUrl().path() + "?" + a->requestUrl().query();
     QObject::connect(a, &QWebSocket::textMessageReceived,
                      [&](const QString& t) { tilaukset.push_back(t); });
-    a->sendTextMessage(R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:x","roles":["main"]})");
+    a->sendTextMessage(
+        R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:x","roles":["main"]})");
     a->sendTextMessage("{\"context\":\"vessels.urn:x\",\r\n\"updates\":[]}");
   });
 
@@ -71,9 +72,10 @@ TEST(SignalKLahde, TilaaOmanAluksenPolutJaAntaaViestitRiveina) {
   EXPECT_EQ(polku, "/signalk/v1/stream?subscribe=none");
   EXPECT_EQ(tilaukset[0].toStdString(), instrumentit::SignalKSubscription());
   // Each message one line; its own line ends made blanks.
-  EXPECT_EQ(v.kaikki(),
-            R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:x","roles":["main"]})"
-            "\n{\"context\":\"vessels.urn:x\",  \"updates\":[]}\n");
+  EXPECT_EQ(
+      v.kaikki(),
+      R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:x","roles":["main"]})"
+      "\n{\"context\":\"vessels.urn:x\",  \"updates\":[]}\n");
 
   // The server drops the client and stops listening: tried again after the first pause,
   // refused, tried again after twice it; listening again, subscribed again.
@@ -81,11 +83,13 @@ TEST(SignalKLahde, TilaaOmanAluksenPolutJaAntaaViestitRiveina) {
   asiakkaat.back()->close();
   ASSERT_TRUE(v.odotaTilaa(Tila::OdottaaUudelleen, 1));
   const auto& tilat = v.tilat;
-  auto i = std::find_if(tilat.begin(), tilat.end(), [](const Tilamuutos& t) { return t.tila == Tila::OdottaaUudelleen; });
+  auto i = std::find_if(tilat.begin(), tilat.end(),
+                        [](const Tilamuutos& t) { return t.tila == Tila::OdottaaUudelleen; });
   ASSERT_NE(i, tilat.end());
   EXPECT_EQ(i->syy, "Signal K -palvelin " + nimi + " sulki yhteyden; uusi yritys 0,05 s kuluttua");
   const QString& toinen = v.viimeinen(Tila::OdottaaUudelleen)->syy;
-  EXPECT_TRUE(toinen.startsWith("Signal K -palvelimeen " + nimi + " ei saatu yhteyttä: ")) << toinen.toStdString();
+  EXPECT_TRUE(toinen.startsWith("Signal K -palvelimeen " + nimi + " ei saatu yhteyttä: "))
+      << toinen.toStdString();
   EXPECT_TRUE(toinen.endsWith("; uusi yritys 0,1 s kuluttua")) << toinen.toStdString();
   ASSERT_TRUE(palvelin.listen(QHostAddress::LocalHost, static_cast<quint16>(portti)));
   ASSERT_TRUE(v.odotaTilaa(Tila::Auki, 1));
@@ -122,14 +126,16 @@ TEST(SignalKLahde, PaasytunnusLahetetaanEikaSitaKerrota) {
   const QString tunnus = QStringLiteral("eyJhbGciOiJIUzI1NiJ9.salainen.allekirjoitus");
   const auto kokeile = [&](const QString& odotettu) {
     Kieltava kieltava;
-    SignalKLahde lahde({.laji = Lahdelaji::SignalK, .nimi = "127.0.0.1", .portti = kieltava.portti()});
+    SignalKLahde lahde(
+        {.laji = Lahdelaji::SignalK, .nimi = "127.0.0.1", .portti = kieltava.portti()});
     lahde.asetaTauot(60000, 60000);
     Vastaanotin v(lahde);
     lahde.avaa();
     EXPECT_TRUE(v.odotaTilaa(Tila::OdottaaUudelleen));
-    EXPECT_EQ(lahde.syy(), "Signal K -palvelin 127.0.0.1:" + QString::number(kieltava.portti()) + odotettu +
-                               "; uusi yritys 60 s kuluttua");
-    for (const auto& t : v.tilat) EXPECT_FALSE(t.syy.contains(QStringLiteral("salainen"))) << t.syy.toStdString();
+    EXPECT_EQ(lahde.syy(), "Signal K -palvelin 127.0.0.1:" + QString::number(kieltava.portti()) +
+                               odotettu + "; uusi yritys 60 s kuluttua");
+    for (const auto& t : v.tilat)
+      EXPECT_FALSE(t.syy.contains(QStringLiteral("salainen"))) << t.syy.toStdString();
     return kieltava.pyynto;
   };
 
@@ -138,17 +144,20 @@ TEST(SignalKLahde, PaasytunnusLahetetaanEikaSitaKerrota) {
 
   ASSERT_TRUE(SignalKLahde::AsetaTunnus(tunnus));
   EXPECT_EQ(SignalKLahde::Tunnus(), tunnus);
-  EXPECT_TRUE(kokeile(" ei hyväksynyt pääsytunnusta (HTTP 401)").contains("\r\nAuthorization: Bearer " + tunnus.toUtf8() + "\r\n"));
+  EXPECT_TRUE(kokeile(" ei hyväksynyt pääsytunnusta (HTTP 401)")
+                  .contains("\r\nAuthorization: Bearer " + tunnus.toUtf8() + "\r\n"));
 
   // The settings file is the user's alone, and stays so when the program writes it again.
   const QString tiedosto = QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo")).fileName();
   const auto vainKayttaja = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-  EXPECT_EQ(QFileInfo(tiedosto).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), vainKayttaja);
+  EXPECT_EQ(QFileInfo(tiedosto).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            vainKayttaja);
   {
     QSettings muu(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
     muu.setValue(QStringLiteral("reittikuva/paikka"), 5);
   }
-  EXPECT_EQ(QFileInfo(tiedosto).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), vainKayttaja);
+  EXPECT_EQ(QFileInfo(tiedosto).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+            vainKayttaja);
   EXPECT_EQ(SignalKLahde::Tunnus(), tunnus);
   ASSERT_TRUE(SignalKLahde::AsetaTunnus({}));
   EXPECT_TRUE(SignalKLahde::Tunnus().isEmpty());

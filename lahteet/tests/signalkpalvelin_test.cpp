@@ -183,11 +183,13 @@ class SignalKPalvelin : public ::testing::Test {
     SignalKLahde lahde({.laji = Lahdelaji::SignalK, .nimi = "127.0.0.1", .portti = kPortti});
     std::vector<std::string> viestit;
     Rivittaja rivittaja;
-    QObject::connect(&lahde, &Lahde::vastaanotettu, &lahde, [&](const QByteArray& tavut, double aika) {
-      if (tallentaja) tallentaja->kirjaa(tavut, aika);
-      rivittaja.Lisaa(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
-                      [&](std::string_view r) { viestit.emplace_back(r); });
-    });
+    QObject::connect(
+        &lahde, &Lahde::vastaanotettu, &lahde, [&](const QByteArray& tavut, double aika) {
+          if (tallentaja) tallentaja->kirjaa(tavut, aika);
+          rivittaja.Lisaa(
+              std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
+              [&](std::string_view r) { viestit.emplace_back(r); });
+        });
     Vastaanotin v(lahde);
     lahde.avaa();
     EXPECT_TRUE(v.odotaTilaa(Tila::Auki, 0, 20000)) << lahde.syy().toStdString();
@@ -221,7 +223,9 @@ QProcess* SignalKPalvelin::palvelin_ = nullptr;
 std::size_t Paivityksia(const std::vector<std::string>& viestit) {
   std::size_t n = 0;
   for (const std::string& v : viestit) {
-    for (std::size_t i = v.find("\"values\""); i != std::string::npos; i = v.find("\"values\"", i + 1)) ++n;
+    for (std::size_t i = v.find("\"values\""); i != std::string::npos;
+         i = v.find("\"values\"", i + 1))
+      ++n;
   }
   return n;
 }
@@ -244,8 +248,8 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
   }
   const QString loki = d.filePath(QStringLiteral("simulaattori.nmea"));
   QProcess simulaattori;
-  simulaattori.start(QStringLiteral(RUVELO_PYTHON3),
-                     {QStringLiteral(RUVELO_SIMULAATTORI), "--skenaario", skenaario, "--nmea", loki});
+  simulaattori.start(QStringLiteral(RUVELO_PYTHON3), {QStringLiteral(RUVELO_SIMULAATTORI),
+                                                      "--skenaario", skenaario, "--nmea", loki});
   ASSERT_TRUE(simulaattori.waitForFinished(60000));
   ASSERT_EQ(simulaattori.exitCode(), 0) << simulaattori.readAllStandardError().toStdString();
   const std::vector<std::string> rivit = Rivit(loki);
@@ -271,8 +275,8 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
     return n;
   };
   const std::vector<std::string> viestit = Virta(
-      "simulaattori.fifo", loki, [&](const std::vector<std::string>& v) { return ajat(v) >= rmc + zda; },
-      &tallentaja);
+      "simulaattori.fifo", loki,
+      [&](const std::vector<std::string>& v) { return ajat(v) >= rmc + zda; }, &tallentaja);
   tallentaja.lopeta();
   // Nothing lost and nothing more: the hello, then HDT's heading, VLW's two distances, RMC's
   // position, course, speed, variation and time, ZDA's time.
@@ -281,7 +285,8 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
   const Tulos suoraan = Suoraan(rivit);
   SignalKReader r;
   const Tulos sk = SignalKsta(r, viestit);
-  EXPECT_EQ(r.counters(SignalKMessage::kHello), (SignalKCounters{.received = 1, .used = 0, .bad = 0}));
+  EXPECT_EQ(r.counters(SignalKMessage::kHello),
+            (SignalKCounters{.received = 1, .used = 0, .bad = 0}));
   const SignalKCounters deltat = r.counters(SignalKMessage::kDelta);
   EXPECT_EQ(deltat.received, viestit.size() - 1);
   EXPECT_EQ(deltat.bad, 0u);
@@ -300,15 +305,21 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
     }
     return j;
   };
-  for (const auto& [nimi, arvo] : std::initializer_list<std::pair<const char*, std::optional<double> Sentence::*>>{
-           {"heading", &Sentence::heading_true}, {"log", &Sentence::log_total},
-           {"latitude", &Sentence::latitude}, {"longitude", &Sentence::longitude},
-           {"cog", &Sentence::cog_true}, {"sog", &Sentence::sog}, {"utc", &Sentence::utc_seconds}}) {
+  for (const auto& [nimi, arvo] :
+       std::initializer_list<std::pair<const char*, std::optional<double> Sentence::*>>{
+           {"heading", &Sentence::heading_true},
+           {"log", &Sentence::log_total},
+           {"latitude", &Sentence::latitude},
+           {"longitude", &Sentence::longitude},
+           {"cog", &Sentence::cog_true},
+           {"sog", &Sentence::sog},
+           {"utc", &Sentence::utc_seconds}}) {
     SCOPED_TRACE(nimi);
     const std::vector<double> a = jono(sk, arvo), b = jono(suoraan, arvo);
     ASSERT_EQ(a.size(), b.size());
     ASSERT_FALSE(a.empty());
-    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-9 + 1e-6 * std::abs(b[i])) << i;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      ASSERT_NEAR(a[i], b[i], 1e-9 + 1e-6 * std::abs(b[i])) << i;
   }
   // Every position with the satellites' time of its sentence, as the NMEA reader gives it.
   std::vector<std::pair<double, double>> paikat[2];
@@ -326,7 +337,9 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
   // back. Anywhere else the texts are the same.
   ASSERT_EQ(sk.etapit.size(), suoraan.etapit.size());
   ASSERT_GE(sk.etapit.size(), 3u);
-  const auto matka = [](const Muodostettu& e) { return std::stod(QString::fromStdString(e.kentat[1].second).replace(',', '.').toStdString()); };
+  const auto matka = [](const Muodostettu& e) {
+    return std::stod(QString::fromStdString(e.kentat[1].second).replace(',', '.').toStdString());
+  };
   double mitattu = 0, annettuSk = 0, annettuSuoraan = 0;
   for (std::size_t i = 0; i < sk.etapit.size(); ++i) {
     SCOPED_TRACE(i);
@@ -350,8 +363,8 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
   EXPECT_EQ(sk.etapit[0].syy, Paattymissyy::kKaanto);
 
   // The session recorded and replayed: the same lines, each a message.
-  TiedostoLahde toisto({.laji = Lahdelaji::Tiedosto, .nimi = tallenne.toStdString(), .nopeus = kNopeinToisto},
-                       {});
+  TiedostoLahde toisto(
+      {.laji = Lahdelaji::Tiedosto, .nimi = tallenne.toStdString(), .nopeus = kNopeinToisto}, {});
   Vastaanotin v(toisto);
   toisto.avaa();
   ASSERT_TRUE(v.odotaTilaa(Tila::Suljettu, 0, 30000));
@@ -383,11 +396,12 @@ TEST_F(SignalKPalvelin, OikeaMatkaHangonEdustalla) {
       if (m.find(R"("label":"plaka")") != std::string::npos) o.push_back(m);
     return o;
   };
-  const std::vector<std::string> viestit = Virta("plaka.fifo", osa, [&](const std::vector<std::string>& v) {
-    std::size_t n = 0;
-    for (const std::string& m : v) n += m.find(R"("sentence":"GLL")") != std::string::npos;
-    return n >= gll;
-  });
+  const std::vector<std::string> viestit =
+      Virta("plaka.fifo", osa, [&](const std::vector<std::string>& v) {
+        std::size_t n = 0;
+        for (const std::string& m : v) n += m.find(R"("sentence":"GLL")") != std::string::npos;
+        return n >= gll;
+      });
   // The server first sends the values it holds from the case before (its cache, the
   // simulator's): left out, the passage's own read.
   const std::vector<std::string> plaka = omat(viestit);
@@ -401,7 +415,8 @@ TEST_F(SignalKPalvelin, OikeaMatkaHangonEdustalla) {
       const Sentence& s = p.sentence;
       if (s.latitude) {
         ++paikkoja;
-        EXPECT_TRUE(*s.latitude > 59.7 && *s.latitude < 60.2 && *s.longitude > 22.8 && *s.longitude < 23.7)
+        EXPECT_TRUE(*s.latitude > 59.7 && *s.latitude < 60.2 && *s.longitude > 22.8 &&
+                    *s.longitude < 23.7)
             << *s.latitude << " " << *s.longitude;
       }
       suuntia += s.heading_true.has_value() || s.heading_magnetic.has_value();
@@ -415,8 +430,8 @@ TEST_F(SignalKPalvelin, OikeaMatkaHangonEdustalla) {
   EXPECT_EQ(paikkoja, gll);
   EXPECT_EQ(suuntia, 0u);  // its heading fields are empty
   EXPECT_GT(nopeuksia, 1000u);
-  std::printf("plaka: %zu messages, %zu positions, %zu speeds through the water\n", plaka.size(), paikkoja,
-              nopeuksia);
+  std::printf("plaka: %zu messages, %zu positions, %zu speeds through the water\n", plaka.size(),
+              paikkoja, nopeuksia);
 }
 
 // Outside the namespace: the cases above run again inside one of the test's own.
@@ -427,7 +442,8 @@ TEST(SignalKPalvelinNimiavaruudessa, Ajetaan) {
   }
   QProcess koe;
   koe.start("unshare", Unshare() << "true");
-  if (!koe.waitForFinished(10000) || koe.exitStatus() != QProcess::NormalExit || koe.exitCode() != 0) {
+  if (!koe.waitForFinished(10000) || koe.exitStatus() != QProcess::NormalExit ||
+      koe.exitCode() != 0) {
     GTEST_SKIP() << "no network namespace of its own here: "
                  << koe.readAllStandardError().trimmed().toStdString();
   }
@@ -436,10 +452,11 @@ TEST(SignalKPalvelinNimiavaruudessa, Ajetaan) {
   ymparisto.insert(kOmaVerkko, "1");
   lapsi.setProcessEnvironment(ymparisto);
   lapsi.setProcessChannelMode(QProcess::MergedChannels);
-  lapsi.start("unshare", Unshare() << "sh"
-                                   << "-c"
-                                   << "ip link set lo up && exec \"$0\" --gtest_filter=SignalKPalvelin.*"
-                                   << QCoreApplication::applicationFilePath());
+  lapsi.start("unshare", Unshare()
+                             << "sh"
+                             << "-c"
+                             << "ip link set lo up && exec \"$0\" --gtest_filter=SignalKPalvelin.*"
+                             << QCoreApplication::applicationFilePath());
   ASSERT_TRUE(lapsi.waitForFinished(170000));
   const std::string tuloste = lapsi.readAll().toStdString();
   EXPECT_EQ(lapsi.exitCode(), 0) << tuloste;
