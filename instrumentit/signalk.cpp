@@ -290,7 +290,11 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
   const auto eiPaikkaa0 = noFix_;
   try {
     if (laji == SignalKMessage::kHello) {
-      if (const auto self = Teksti(juuri, "self")) self_ = std::string(*self);
+      // "vessels.urn:…", or the id alone as some servers give it.
+      if (const auto self = Teksti(juuri, "self")) {
+        self_ =
+            self->starts_with("vessels.") ? std::string(*self) : "vessels." + std::string(*self);
+      }
       return Outcome::kNoData;
     }
     if (laji == SignalKMessage::kOther) return Outcome::kNoData;

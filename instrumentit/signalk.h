@@ -109,7 +109,8 @@ class SignalKReader {
   Outcome Read(double t, std::string_view message, std::vector<SignalKUpdate>& out);
 
   // The own vessel as the hello named it ("vessels.urn:mrn:signalk:uuid:…"); empty before.
-  // A delta's context is the own vessel when it is "vessels.self", this, or absent.
+  // A delta's context is the own vessel when it is "vessels.self", this, or absent (a hello
+  // naming the id alone, "urn:…", is read as "vessels.urn:…").
   const std::string& self() const { return self_; }
   // The source a path is read from now, empty before any.
   const std::string& source(SignalKPath p) const { return paths_[Index(p)].source; }

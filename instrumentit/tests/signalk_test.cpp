@@ -401,6 +401,15 @@ TEST(SignalK, HelloNimeaaOmanAluksen) {
             (SignalKCounters{.received = 1, .used = 0, .bad = 0}));
   EXPECT_EQ(r.counters(SignalKMessage::kDelta),
             (SignalKCounters{.received = 2, .used = 1, .bad = 0}));
+  // The id without "vessels." names the same vessel.
+  r.Read(3, R"({"self":"urn:y","roles":["main"]})", u);
+  EXPECT_EQ(r.self(), "vessels.urn:y");
+  EXPECT_EQ(
+      r.Read(
+          4,
+          R"({"context":"vessels.urn:y","updates":[{"values":[{"path":"navigation.log","value":1852}]}]})",
+          u),
+      Outcome::kUsed);
 }
 
 struct Aika {
