@@ -29,6 +29,10 @@ int HttpTila(const QString& virhe) {
 
 SignalKLahde::SignalKLahde(const Lahdemaaritys& maaritys, QObject* parent)
     : Lahde(maaritys, parent) {
+  // Memory stays bounded whatever a server sends: a message of more than 1 MiB ends the
+  // connection (one over kMaxDelta arrives and is counted bad by the reader).
+  pistoke_.setMaxAllowedIncomingMessageSize(1 << 20);
+  pistoke_.setMaxAllowedIncomingFrameSize(1 << 20);
   odotus_.setSingleShot(true);
   connect(&odotus_, &QTimer::timeout, this, [this] {
     pistoke_.abort();

@@ -95,6 +95,13 @@ TEST(SignalKLahde, TilaaOmanAluksenPolutJaAntaaViestitRiveina) {
   ASSERT_TRUE(v.odotaTilaa(Tila::Auki, 1));
   ASSERT_TRUE(Odota([&] { return tilaukset.size() == 2; }));
   EXPECT_EQ(tilaukset.size(), asiakkaat.size());
+  // A message past the bound (2 MiB) is never taken whole: the connection ends and is tried
+  // again.
+  const qsizetype ennen = v.koko;
+  const int odottanut = v.montako(Tila::OdottaaUudelleen);
+  asiakkaat.back()->sendTextMessage(QString(2 << 20, u'x'));
+  ASSERT_TRUE(v.odotaTilaa(Tila::OdottaaUudelleen, odottanut));
+  EXPECT_EQ(v.koko, ennen);
   lahde.sulje();
   EXPECT_EQ(lahde.tila(), Tila::Suljettu);
 }
