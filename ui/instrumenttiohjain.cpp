@@ -111,6 +111,7 @@ void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
   // A Signal K server's messages, and a replay that may hold them, are lines longer than a
   // sentence: split as the recorder splits them.
   viestirivit_.reset();
+  signalk_.Reset();  // a new server: its own vessel and sources
   if (maaritys.laji == lahteet::Lahdelaji::SignalK || maaritys.laji == lahteet::Lahdelaji::Tiedosto)
     viestirivit_.emplace();
   connect(lahde.get(), &lahteet::Lahde::vastaanotettu, this, &Instrumenttiohjain::vastaanotettu);
