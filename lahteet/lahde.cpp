@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "lahteet/sarjalahde.h"
+#include "lahteet/signalklahde.h"
 #include "lahteet/tcplahde.h"
 #include "lahteet/tiedostolahde.h"
 #include "lahteet/udplahde.h"
@@ -77,6 +78,8 @@ std::unique_ptr<Lahde> LuoLahde(const Lahdemaaritys& maaritys, Rivinaika rivinai
       return std::make_unique<SarjaLahde>(maaritys);
     case Lahdelaji::Tiedosto:
       return std::make_unique<TiedostoLahde>(maaritys, std::move(rivinaika));
+    case Lahdelaji::SignalK:
+      return std::make_unique<SignalKLahde>(maaritys);
   }
   return nullptr;
 }

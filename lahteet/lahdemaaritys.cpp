@@ -8,7 +8,8 @@ namespace lahteet {
 namespace {
 
 constexpr const char* kLahteet =
-    "udp:PORTTI, tcp:PALVELIN:PORTTI, serial:LAITE:BAUDIT tai file:POLKU[:NOPEUS]";
+    "udp:PORTTI, tcp:PALVELIN:PORTTI, serial:LAITE:BAUDIT, file:POLKU[:NOPEUS] tai "
+    "ws://PALVELIN:PORTTI";
 
 [[noreturn]] void Vaara(const std::string& mika, std::string_view kohta) {
   throw LahdeVirhe(mika + ": \"" + std::string(kohta) + "\"");
@@ -128,24 +129,52 @@ Lahdemaaritys Udp(std::string_view loput) {
   return {.laji = Lahdelaji::Udp, .nimi = {}, .portti = Portti(loput)};
 }
 
-Lahdemaaritys Tcp(std::string_view loput, std::string_view teksti) {
-  const std::size_t kp = loput.rfind(':');
-  if (kp == std::string_view::npos) Vaara("Portti puuttuu (tcp:PALVELIN:PORTTI)", teksti);
-  std::string_view palvelin = loput.substr(0, kp);
-  const int portti = Portti(loput.substr(kp + 1));
-  if (palvelin.empty()) Vaara("Palvelin puuttuu (tcp:PALVELIN:PORTTI)", teksti);
+// The server of a text (a name, an IPv4 address or an IPv6 address in brackets, returned
+// without them); `esimerkki` is how the text is written.
+std::string_view Palvelin(std::string_view palvelin, std::string_view teksti, const char* esimerkki,
+                          const char* ipv6Esimerkki) {
+  if (palvelin.empty()) Vaara(std::string("Palvelin puuttuu (") + esimerkki + ")", teksti);
   if (palvelin.front() == '[') {
     if (palvelin.size() < 2 || palvelin.back() != ']' ||
         !Ipv6(palvelin.substr(1, palvelin.size() - 2))) {
       Vaara("IPv6-osoite ei kelpaa", palvelin);
     }
-    palvelin = palvelin.substr(1, palvelin.size() - 2);
-  } else if (palvelin.find(':') != std::string_view::npos) {
-    Vaara("IPv6-osoite hakasulkeisiin, esimerkiksi tcp:[::1]:10110", teksti);
-  } else if (!Palvelinnimi(palvelin)) {
-    Vaara("Palvelin ei ole nimi eikä osoite", palvelin);
+    return palvelin.substr(1, palvelin.size() - 2);
   }
+  if (palvelin.find(':') != std::string_view::npos) {
+    Vaara(std::string("IPv6-osoite hakasulkeisiin, esimerkiksi ") + ipv6Esimerkki, teksti);
+  }
+  if (!Palvelinnimi(palvelin)) Vaara("Palvelin ei ole nimi eikä osoite", palvelin);
+  return palvelin;
+}
+
+Lahdemaaritys Tcp(std::string_view loput, std::string_view teksti) {
+  const std::size_t kp = loput.rfind(':');
+  if (kp == std::string_view::npos) Vaara("Portti puuttuu (tcp:PALVELIN:PORTTI)", teksti);
+  const int portti = Portti(loput.substr(kp + 1));
+  const std::string_view palvelin =
+      Palvelin(loput.substr(0, kp), teksti, "tcp:PALVELIN:PORTTI", "tcp:[::1]:10110");
   return {.laji = Lahdelaji::Tcp, .nimi = std::string(palvelin), .portti = portti};
+}
+
+// After "ws://": PALVELIN[:PORTTI][/]. The stream's path is the program's to add.
+Lahdemaaritys SignalK(std::string_view loput, std::string_view teksti) {
+  if (loput.ends_with('/')) loput.remove_suffix(1);
+  if (loput.find('/') != std::string_view::npos || loput.find('?') != std::string_view::npos) {
+    Vaara("Anna Signal K -palvelin ilman polkua, esimerkiksi ws://192.168.1.10:3000", teksti);
+  }
+  // A port after the last ':' that is not inside an IPv6 address's brackets.
+  const std::size_t kp = loput.rfind(':');
+  const bool portillinen =
+      kp != std::string_view::npos && (loput.front() != '[' || loput.rfind(']') < kp);
+  int portti = kSignalKPortti;
+  std::string_view palvelin = loput;
+  if (portillinen && (loput.front() == '[' || loput.find(':') == kp)) {
+    portti = Portti(loput.substr(kp + 1));
+    palvelin = loput.substr(0, kp);
+  }
+  palvelin = Palvelin(palvelin, teksti, "ws://PALVELIN:PORTTI", "ws://[::1]:3000");
+  return {.laji = Lahdelaji::SignalK, .nimi = std::string(palvelin), .portti = portti};
 }
 
 Lahdemaaritys Sarja(std::string_view loput, std::string_view teksti) {
@@ -181,6 +210,10 @@ Lahdemaaritys Tiedosto(std::string_view loput, std::string_view teksti) {
 }  // namespace
 
 Lahdemaaritys LueLahde(std::string_view teksti) {
+  if (Pienin(teksti.substr(0, 5)) == "ws://") return SignalK(teksti.substr(5), teksti);
+  if (Pienin(teksti.substr(0, 6)) == "wss://") {
+    Vaara("Salattua yhteyttä (wss) ei tueta: anna ws://PALVELIN:PORTTI", teksti);
+  }
   const std::size_t kp = teksti.find(':');
   const std::string laji = Pienin(teksti.substr(0, kp));
   const std::string_view loput =
@@ -204,6 +237,10 @@ std::string LahdeTeksti(const Lahdemaaritys& l) {
     }
     case Lahdelaji::Sarja:
       return "serial:" + l.nimi + ":" + std::to_string(l.baudit);
+    case Lahdelaji::SignalK: {
+      const bool ipv6 = l.nimi.find(':') != std::string::npos;
+      return "ws://" + (ipv6 ? "[" + l.nimi + "]" : l.nimi) + ":" + std::to_string(l.portti);
+    }
     case Lahdelaji::Tiedosto: {
       std::string t = "file:" + l.nimi;
       const std::size_t kp = l.nimi.rfind(':');

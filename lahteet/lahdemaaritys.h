@@ -6,6 +6,8 @@
 //   tcp:PALVELIN:PORTTI        a TCP client; PALVELIN a name, an IPv4 address or [IPv6]
 //   serial:LAITE:BAUDIT        a serial device at 4800 or 38400 baud, 8N1
 //   file:POLKU[:NOPEUS]        a recording replayed at 1–100 times its pace or `max`
+//   ws://PALVELIN[:PORTTI]     a Signal K server's stream (port 3000 when not given);
+//                              PALVELIN as for TCP, an IPv6 address in brackets
 #pragma once
 
 #include <string>
@@ -15,17 +17,20 @@
 
 namespace lahteet {
 
-enum class Lahdelaji { Udp, Tcp, Sarja, Tiedosto };
+enum class Lahdelaji { Udp, Tcp, Sarja, Tiedosto, SignalK };
+
+// A Signal K server's port when the text gives none.
+inline constexpr int kSignalKPortti = 3000;
 
 // The replay's pace `max`: as fast as the program reads.
 inline constexpr int kNopeinToisto = 0;
 
 struct Lahdemaaritys {
   Lahdelaji laji = Lahdelaji::Udp;
-  // The TCP server (an IPv6 address without its brackets), the serial device, or the
-  // recording's path; empty for UDP.
+  // The TCP or Signal K server (an IPv6 address without its brackets), the serial device,
+  // or the recording's path; empty for UDP.
   std::string nimi;
-  int portti = 0;  // UDP and TCP: 1–65535
+  int portti = 0;  // UDP, TCP and Signal K: 1–65535
   int baudit = 0;  // serial: 4800 or 38400
   int nopeus = 1;  // file: 1–100 times the recorded pace, or kNopeinToisto
 

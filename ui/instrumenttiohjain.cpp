@@ -113,6 +113,12 @@ lahteet::Rivinaika Instrumenttiohjain::LauseenAika() {
 void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
   sulje();
   std::unique_ptr<lahteet::Lahde> lahde = lahteet::LuoLahde(maaritys, LauseenAika());
+  // A Signal K server's messages, and a replay that may hold them, are lines longer than a
+  // sentence: split as the recorder splits them.
+  viestirivit_.reset();
+  signalk_.Reset();  // a new server: its own vessel and sources
+  if (maaritys.laji == lahteet::Lahdelaji::SignalK || maaritys.laji == lahteet::Lahdelaji::Tiedosto)
+    viestirivit_.emplace();
   connect(lahde.get(), &lahteet::Lahde::vastaanotettu, this, &Instrumenttiohjain::vastaanotettu);
   connect(lahde.get(), &lahteet::Lahde::tilaMuuttui, this,
           [this](lahteet::Lahde::Tila tila, const QString&) {
@@ -120,6 +126,10 @@ void Instrumenttiohjain::avaa(const lahteet::Lahdemaaritys& maaritys) {
               // A replay read to its end: its last line without a line end.
               const double t = lahde_->kello();
               jakaja_.Finish([&](std::string_view rivi) { lue(t, rivi); });
+              if (viestirivit_) {
+                lue(t, viestirivit_->kesken());
+                viestirivit_.emplace();
+              }
               anna();
               tiedota();
             }
@@ -157,8 +167,12 @@ instrumentit::Datatila Instrumenttiohjain::datatila() const {
 
 void Instrumenttiohjain::vastaanotettu(const QByteArray& tavut, double aika) {
   if (tallentaja_.kaynnissa()) tallentaja_.kirjaa(tavut, aika);
-  jakaja_.Feed(std::string_view(tavut.constData(), static_cast<std::size_t>(tavut.size())),
-               [&](std::string_view rivi) { lue(aika, rivi); });
+  const std::string_view bitit(tavut.constData(), static_cast<std::size_t>(tavut.size()));
+  if (viestirivit_) {
+    viestirivit_->Lisaa(bitit, [&](std::string_view rivi) { lue(aika, rivi); });
+  } else {
+    jakaja_.Feed(bitit, [&](std::string_view rivi) { lue(aika, rivi); });
+  }
   anna();
   tiedota();
   // Stale data coming back is shown at once.
@@ -257,10 +271,20 @@ std::optional<std::pair<QString, QString>> Instrumenttiohjain::paikka() const {
 }
 
 void Instrumenttiohjain::lue(double t, std::string_view rivi) {
-  const instrumentit::Outcome tulos = lukija_.Read(rivi, lause_);
-  muodostaja_.Lue(t, tulos, lause_, valmiit_);
-  vahti_.Lue(t, tulos, lause_, tapahtumat_);
-  if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(t, lause_);
+  if (rivi.empty()) return;
+  if (rivi.front() == '{') {
+    signalk_.Read(t, rivi, paivitykset_);
+    for (const instrumentit::SignalKUpdate& u : paivitykset_) kasittele(t, u.outcome, u.sentence);
+    return;
+  }
+  kasittele(t, lukija_.Read(rivi, lause_), lause_);
+}
+
+void Instrumenttiohjain::kasittele(double t, instrumentit::Outcome tulos,
+                                   const instrumentit::Sentence& s) {
+  muodostaja_.Lue(t, tulos, s, valmiit_);
+  vahti_.Lue(t, tulos, s, tapahtumat_);
+  if (tulos == instrumentit::Outcome::kUsed) satelliitit_.Lisaa(t, s);
 }
 
 void Instrumenttiohjain::tiedota() {

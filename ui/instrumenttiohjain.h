@@ -20,6 +20,8 @@
 #include "instrumentit/nmea.h"
 #include "instrumentit/satelliittijalki.h"
 #include "instrumentit/satelliittivahti.h"
+#include "instrumentit/signalk.h"
+#include "lahteet/instrumenttitallenne.h"
 #include "lahteet/lahde.h"
 #include "lahteet/tallentaja.h"
 
@@ -57,6 +59,8 @@ class Instrumenttiohjain : public QObject {
   instrumentit::Etapinmuodostaja::Kulku kulku() const { return muodostaja_.Kaynnissa(); }
   instrumentit::Datatila datatila() const;
   const instrumentit::Reader& lukija() const { return lukija_; }
+  // The Signal K messages read (from a Signal K server, or replayed from a recording).
+  const instrumentit::SignalKReader& signalk() const { return signalk_; }
   // The live dead-reckoning position: the last calculated position plus the running leg
   // (its distance along its mean true heading with the leeway, and the current over its
   // time), in the program's notation ("N59°50,0'", "E024°50,0'"); nothing before a position
@@ -153,8 +157,11 @@ class Instrumenttiohjain : public QObject {
   // Enters the legs formed as far as the sheet takes them; true when none is left waiting.
   bool annaKaikki();
   bool annaYksi(const instrumentit::Muodostettu& e);
-  // One line read at `t`, given to the leg former and the satellite watch.
+  // One line read at `t`: a Signal K message (beginning with "{", from a Signal K server or
+  // a replay) to the Signal K reader, anything else to the NMEA reader; what either reads
+  // goes to the leg former, the satellite watch and the satellite track.
   void lue(double t, std::string_view rivi);
+  void kasittele(double t, instrumentit::Outcome tulos, const instrumentit::Sentence& s);
   // The watch's events told: written into the recording, sent on.
   void tiedota();
   // After a command: whether the watch's reference moved (the departure, a fix).
@@ -169,6 +176,10 @@ class Instrumenttiohjain : public QObject {
   instrumentit::Etapinmuodostaja muodostaja_;
   instrumentit::Satelliittijalki satelliitit_;
   instrumentit::Sentence lause_;
+  // Lines of a Signal K server or of a replay; unused for the other sources.
+  std::optional<lahteet::Rivittaja> viestirivit_;
+  instrumentit::SignalKReader signalk_;
+  std::vector<instrumentit::SignalKUpdate> paivitykset_;
   std::vector<instrumentit::Muodostettu> valmiit_;
   std::deque<instrumentit::Muodostettu> odottavat_;
   bool antamassa_ = false;

@@ -33,23 +33,40 @@ std::unique_ptr<Paalomake> Kaynnista(QApplication& app) {
 }
 
 Komentorivi LueKomentorivi(const std::vector<std::string>& argumentit) {
-  static constexpr std::string_view kNmea = "--nmea";
+  static constexpr std::string_view kKaytto =
+      "ruvelo [--nmea LÄHDE | --signalk ws://PALVELIN:PORTTI]";
   Komentorivi k;
+  std::string annettu;  // the option that gave the source
   for (std::size_t i = 0; i < argumentit.size(); ++i) {
     const std::string& a = argumentit[i];
-    std::string lahde;
-    if (a == kNmea) {
-      if (i + 1 >= argumentit.size()) {
-        throw nav::Exception("Valitsimelta --nmea puuttuu lähde, esimerkiksi --nmea udp:10110");
+    std::string valitsin, lahde;
+    for (const std::string_view v : {std::string_view("--nmea"), std::string_view("--signalk")}) {
+      if (a == v) {
+        if (i + 1 >= argumentit.size()) {
+          throw nav::Exception(v == "--nmea"
+                                   ? "Valitsimelta --nmea puuttuu lähde, esimerkiksi --nmea udp:10110"
+                                   : "Valitsimelta --signalk puuttuu palvelin, esimerkiksi --signalk "
+                                     "ws://192.168.1.10:3000");
+        }
+        valitsin = v;
+        lahde = argumentit[++i];
+      } else if (a.starts_with(std::string(v) + "=")) {
+        valitsin = v;
+        lahde = a.substr(v.size() + 1);
       }
-      lahde = argumentit[++i];
-    } else if (a.starts_with("--nmea=")) {
-      lahde = a.substr(kNmea.size() + 1);
-    } else {
-      throw nav::Exception("Tuntematon valitsin \"" + a + "\": ruvelo [--nmea LÄHDE]");
     }
-    if (k.nmea) throw nav::Exception("Valitsin --nmea on annettu kahdesti");
+    if (valitsin.empty()) {
+      throw nav::Exception("Tuntematon valitsin \"" + a + "\": " + std::string(kKaytto));
+    }
+    if (k.nmea) {
+      throw nav::Exception(valitsin == annettu ? "Valitsin " + valitsin + " on annettu kahdesti"
+                                               : std::string("Anna --nmea tai --signalk, ei molempia"));
+    }
+    annettu = valitsin;
     k.nmea = lahteet::LueLahde(lahde);
+    if (valitsin == "--signalk" && k.nmea->laji != lahteet::Lahdelaji::SignalK) {
+      throw nav::Exception("Signal K -palvelin annetaan muodossa ws://PALVELIN:PORTTI: \"" + lahde + "\"");
+    }
   }
   return k;
 }

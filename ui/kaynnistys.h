@@ -18,8 +18,9 @@ class QApplication;
 // the main window.
 std::unique_ptr<Paalomake> Kaynnista(QApplication& app);
 
-// What the command line asks for: `ruvelo [--nmea LÄHDE]` (also `--nmea=LÄHDE`), the
-// instrument source as lahteet::LueLahde reads it.
+// What the command line asks for: `ruvelo [--nmea LÄHDE | --signalk ws://PALVELIN:PORTTI]`
+// (also `--nmea=LÄHDE`, `--signalk=…`), the instrument source as lahteet::LueLahde reads it
+// (for --signalk, a Signal K server only).
 struct Komentorivi {
   std::optional<lahteet::Lahdemaaritys> nmea;
 };

@@ -1,8 +1,9 @@
-// RUVELO: dead-reckoning calculator. Reads its command line (`--nmea LÄHDE`, the ship's
-// instruments), starts the application, creates the main window, the About window and the
-// instructions window, in that order, opens the instrument source if one was named, and
-// runs until the main window is closed. A wrong command line gets one line in Finnish on
-// stderr and exit code 2 before any window; otherwise the exit code is 0.
+// RUVELO: dead-reckoning calculator. Reads its command line (`--nmea LÄHDE` or `--signalk
+// ws://PALVELIN:PORTTI`, the ship's instruments), starts the application, creates the main
+// window, the About window and the instructions window, in that order, opens the instrument
+// source if one was named, and runs until the main window is closed. A wrong command line
+// gets one line in Finnish on stderr and exit code 2 before any window; otherwise the exit
+// code is 0.
 #include <QApplication>
 #include <cstdio>
 #include <string>

@@ -11,6 +11,7 @@
 
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/signalk.h"
 
 namespace {
 
@@ -112,6 +113,42 @@ void BM_JaaLueJaMuodosta(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(etappeja) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_JaaLueJaMuodosta);
+
+// Signal K deltas read, as a server sends them (each value a delta of its own): heading,
+// speed through the water, log, position with its timestamp, the satellites' time.
+// items_per_second is messages a second.
+void BM_SignalK(benchmark::State& state) {
+  std::vector<std::string> viestit;
+  viestit.push_back(R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:mrn:signalk:uuid:1","roles":["master","main"]})");
+  char b[512];
+  const char* alku = R"({"context":"vessels.urn:mrn:signalk:uuid:1","updates":[{"source":{"sentence":"%s","talker":"II","type":"NMEA0183","label":"nmea"},"$source":"nmea.II","timestamp":"2026-12-16T%02d:%02d:%02d.000Z","values":[{"path":"%s","value":%s}]}]})";
+  for (int s = 0; s < 3600; ++s) {
+    const int h = s / 3600 + 8, m = (s / 60) % 60, x = s % 60;
+    const auto lisaa = [&](const char* lause, const char* polku, const std::string& arvo) {
+      std::snprintf(b, sizeof b, alku, lause, h, m, x, polku, arvo.c_str());
+      viestit.emplace_back(b);
+    };
+    lisaa("HDT", "navigation.headingTrue", std::to_string(0.8 + 0.001 * (s % 7)));
+    lisaa("VHW", "navigation.speedThroughWater", std::to_string(3.1 + 0.01 * (s % 5)));
+    lisaa("VLW", "navigation.log", std::to_string(2286294.0 + s * 3.1));
+    lisaa("RMC", "navigation.position",
+          R"({"longitude":24.8)" + std::to_string(s % 1000) + R"(,"latitude":59.8)" + std::to_string(s % 997) + "}");
+    std::snprintf(b, sizeof b, R"("2026-12-16T%02d:%02d:%02d.000Z")", h, m, x);
+    lisaa("RMC", "navigation.datetime", b);
+  }
+  SignalKReader r;
+  std::vector<SignalKUpdate> u;
+  for (auto _ : state) {
+    double t = 0;
+    for (const std::string& v : viestit) {
+      benchmark::DoNotOptimize(r.Read(t, v, u));
+      t += 0.2;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(viestit.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(viestit.size() * viestit[1].size()));
+}
+BENCHMARK(BM_SignalK);
 
 }  // namespace
 

@@ -34,6 +34,11 @@ TEST(Lahdemaaritys, ReadsEveryKindAndWritesItBack) {
       {"file:C:kansio:matka.log", {L::Tiedosto, "C:kansio:matka.log", 0, 0, 1}, nullptr},
       {"file:loki:12:1", {L::Tiedosto, "loki:12", 0, 0, 1}, nullptr},
       {"file:loki:max:5", {L::Tiedosto, "loki:max", 0, 0, 5}, nullptr},
+      {"ws://192.168.1.10:3000", {L::SignalK, "192.168.1.10", 3000, 0, 1}, nullptr},
+      {"WS://signalk.local", {L::SignalK, "signalk.local", kSignalKPortti, 0, 1}, "ws://signalk.local:3000"},
+      {"ws://localhost:80/", {L::SignalK, "localhost", 80, 0, 1}, "ws://localhost:80"},
+      {"ws://[::1]:3443", {L::SignalK, "::1", 3443, 0, 1}, nullptr},
+      {"ws://[fe80::1%eth0]", {L::SignalK, "fe80::1%eth0", 3000, 0, 1}, "ws://[fe80::1%eth0]:3000"},
   };
   for (const auto& t : tapaukset) {
     SCOPED_TRACE(t.teksti);
@@ -48,7 +53,8 @@ TEST(Lahdemaaritys, ReadsEveryKindAndWritesItBack) {
 // A wrong text gets one Finnish line that says what is wrong with which part.
 TEST(Lahdemaaritys, WrongTextSaysWhatIsWrong) {
   const std::string lahteet =
-      "\": anna udp:PORTTI, tcp:PALVELIN:PORTTI, serial:LAITE:BAUDIT tai file:POLKU[:NOPEUS]";
+      "\": anna udp:PORTTI, tcp:PALVELIN:PORTTI, serial:LAITE:BAUDIT, file:POLKU[:NOPEUS] tai "
+      "ws://PALVELIN:PORTTI";
   const struct {
     const char* teksti;
     std::string viesti;
@@ -88,6 +94,17 @@ TEST(Lahdemaaritys, WrongTextSaysWhatIsWrong) {
       {"file:matka.log:101", "Nopeus 1–100 tai max: \"101\""},
       {"file:matka.log:2.5", "Nopeus 1–100 tai max: \"2.5\""},
       {"file:matka.log:2,5", "Nopeus 1–100 tai max: \"2,5\""},
+      {"ws://", "Palvelin puuttuu (ws://PALVELIN:PORTTI): \"ws://\""},
+      {"ws://:3000", "Palvelin puuttuu (ws://PALVELIN:PORTTI): \"ws://:3000\""},
+      {"ws://laiva:70000", "Portti 1–65535: \"70000\""},
+      {"ws://laiva:", "Portti 1–65535: \"\""},
+      {"ws://::1:3000", "IPv6-osoite hakasulkeisiin, esimerkiksi ws://[::1]:3000: \"ws://::1:3000\""},
+      {"ws://laiva_1:3000", "Palvelin ei ole nimi eikä osoite: \"laiva_1\""},
+      {"ws://laiva:3000/signalk/v1/stream",
+       "Anna Signal K -palvelin ilman polkua, esimerkiksi ws://192.168.1.10:3000: "
+       "\"ws://laiva:3000/signalk/v1/stream\""},
+      {"wss://laiva:3443", "Salattua yhteyttä (wss) ei tueta: anna ws://PALVELIN:PORTTI: \"wss://laiva:3443\""},
+      {"http://laiva:3000", "Tuntematon lähde \"http://laiva:3000" + lahteet},
   };
   for (const auto& t : tapaukset) {
     SCOPED_TRACE(t.teksti);

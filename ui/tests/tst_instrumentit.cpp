@@ -1,6 +1,6 @@
 // The ship's instruments at the real window: the scenario simulator's sentences reach the
-// window through a real source (a recording and a plain NMEA 0183 log replayed as fast as
-// possible; UDP datagrams on loopback), the legs formed are entered into the table and
+// window through a real source (a recording, a plain NMEA 0183 log and a recording of a
+// Signal K session replayed as fast as possible; UDP datagrams on loopback), the legs formed are entered into the table and
 // calculated, and the table equals the same legs typed by hand into a window of its own;
 // the positions lie within the fields' rounding of the simulator's true track. What the
 // navigator is typing meanwhile stays as it was, with the focus and the cursor.
@@ -29,6 +29,7 @@
 
 #include "instrumentit/etapinmuodostus.h"
 #include "instrumentit/nmea.h"
+#include "instrumentit/signalk.h"
 #include "instrumentit/tests/jalki.h"
 #include "lahteet/lahde.h"
 #include "lahteet/lahdemaaritys.h"
@@ -53,11 +54,13 @@ bool Simuloi(const QStringList& valinnat) {
   return std::system(komento.toLocal8Bit().constData()) == 0;
 }
 
-// The legs the core forms of a file, each line at the time the replay gives it: a
-// recording's own times; a plain log's from its sentences (0 until the first one, then as
+// The legs the core forms of a file (its sentences, or its Signal K messages), each line at
+// the time the replay gives it: a recording's own times; a plain log's from its sentences (0 until the first one, then as
 // they go, a line without one at the time of the line before).
 std::vector<Muodostettu> Etapit(const QString& polku, const instrumentit::Kasiarvot& kasi) {
   instrumentit::Reader lukija;
+  instrumentit::SignalKReader signalk;
+  std::vector<instrumentit::SignalKUpdate> paivitykset;
   instrumentit::Etapinmuodostaja muodostaja;
   muodostaja.AsetaKasiarvot(kasi);
   const lahteet::Rivinaika aika = Instrumenttiohjain::LauseenAika();
@@ -84,10 +87,63 @@ std::vector<Muodostettu> Etapit(const QString& polku, const instrumentit::Kasiar
       if (!alku) alku = *oma;
       t = std::max(t, *oma - *alku);
     }
+    if (lause.starts_with('{')) {  // a Signal K message, as the window reads it
+      signalk.Read(t, lause, paivitykset);
+      for (const auto& p : paivitykset) muodostaja.Lue(t, p.outcome, p.sentence, etapit);
+      continue;
+    }
     muodostaja.Lue(t, lukija.Read(lause, s), s, etapit);
   }
   muodostaja.Paata(t, instrumentit::Paattymissyy::kKomento, etapit);
   return etapit;
+}
+
+// A simulator's recording made a recording of a Signal K session: each value of each
+// sentence a delta of its own in SI units, as a server sends them, at the sentence's receive
+// time. The number of deltas.
+std::size_t SignalKTallenteeksi(const QString& nmea, const QString& signalk) {
+  constexpr double kRadiaani = 3.14159265358979323846 / 180;
+  std::ifstream in(nmea.toStdString());
+  std::ofstream out(signalk.toStdString());
+  out << "# RUVELO-instrumenttitallenne 1\n";
+  instrumentit::Reader lukija;
+  instrumentit::Sentence s;
+  std::string rivi;
+  std::size_t deltat = 0;
+  while (std::getline(in, rivi)) {
+    const auto r = instrumentit::ReadRecordedLine(rivi);
+    if (!r || lukija.Read(r->sentence, s) != instrumentit::Outcome::kUsed) continue;
+    const auto anna = [&](const char* polku, const std::string& arvo) {
+      char aika[32] = "";
+      if (s.utc_seconds) {
+        const int t = static_cast<int>(*s.utc_seconds);
+        std::snprintf(aika, sizeof aika, "2026-12-16T%02d:%02d:%02dZ", t / 3600, t / 60 % 60, t % 60);
+      }
+      const std::string delta =
+          std::string(R"({"context":"vessels.self","updates":[{"$source":"simulaattori","timestamp":")") +
+          (*aika ? aika : "2026-12-16T00:00:00Z") + R"(","values":[{"path":")" + polku +
+          R"(","value":)" + arvo + "}]}]}";
+      out << instrumentit::RecordedLineText(r->seconds, delta) << "\n";
+      ++deltat;
+    };
+    const auto luku = [&](const char* polku, const std::optional<double>& arvo, double kerroin) {
+      if (!arvo) return;
+      char t[40];
+      std::snprintf(t, sizeof t, "%.17g", *arvo * kerroin);
+      anna(polku, t);
+    };
+    luku("navigation.headingTrue", s.heading_true, kRadiaani);
+    luku("navigation.log", s.log_total, 1852);
+    luku("navigation.trip.log", s.log_trip, 1852);
+    luku("navigation.courseOverGroundTrue", s.cog_true, kRadiaani);
+    luku("navigation.speedOverGround", s.sog, 1852.0 / 3600);
+    if (s.latitude) {
+      char t[96];
+      std::snprintf(t, sizeof t, R"({"latitude":%.17g,"longitude":%.17g})", *s.latitude, *s.longitude);
+      anna("navigation.position", t);
+    }
+  }
+  return deltat;
 }
 
 // The table's texts, row by row.
@@ -240,6 +296,17 @@ class TstInstrumentit : public QObject {
                            << QStringLiteral("Valitsin --nmea on annettu kahdesti");
     QTest::newRow("wrong port") << QStringList{"--nmea", "udp:70000"}
                                 << QStringLiteral("Portti 1–65535: \"70000\"");
+    QTest::newRow("signalk") << QStringList{"--signalk", "ws://127.0.0.1:3000"} << QString();
+    QTest::newRow("signalk equals") << QStringList{"--signalk=ws://[::1]"} << QString();
+    QTest::newRow("signalk not a server")
+        << QStringList{"--signalk", "udp:10110"}
+        << QStringLiteral("Signal K -palvelin annetaan muodossa ws://PALVELIN:PORTTI: \"udp:10110\"");
+    QTest::newRow("signalk missing") << QStringList{"--signalk"}
+                                     << QStringLiteral("Valitsimelta --signalk puuttuu palvelin");
+    QTest::newRow("signalk wrong port") << QStringList{"--signalk", "ws://laiva:0"}
+                                        << QStringLiteral("Portti 1–65535: \"0\"");
+    QTest::newRow("both") << QStringList{"--nmea", "udp:1", "--signalk", "ws://laiva"}
+                          << QStringLiteral("Anna --nmea tai --signalk, ei molempia");
   }
   // The command line read, and a wrong one refused with its Finnish reason.
   void commandLine() {
@@ -273,16 +340,37 @@ class TstInstrumentit : public QObject {
     QTest::addColumn<QString>("muoto");
     QTest::newRow("recording") << QStringLiteral("--tallenne");
     QTest::newRow("plain log") << QStringLiteral("--nmea");
+    QTest::newRow("signalk") << QStringLiteral("--signalk");
   }
   // The simulator's six hours replayed as fast as possible: the legs in the table are
   // those the core forms of the file, the table equals them typed by hand, and the text the
-  // navigator is typing meanwhile is kept with the focus and the cursor.
+  // navigator is typing meanwhile is kept with the focus and the cursor. A recording of a
+  // Signal K session of the same sentences gives the same legs.
   void replay() {
     QFETCH(QString, muoto);
     const QString tiedosto = dir.filePath(QStringLiteral("reitti.txt"));
     const QString jalki = dir.filePath(QStringLiteral("jalki.csv"));
-    QVERIFY(Simuloi({"--lauseet", "HDT,VLW,VTG,GLL", muoto, tiedosto, "--jalki", jalki}));
-    const std::vector<Muodostettu> odotetut = Etapit(tiedosto, kVirta);
+    std::vector<Muodostettu> odotetut;
+    std::size_t deltat = 0;
+    if (muoto == QLatin1String("--signalk")) {
+      const QString lauseet = dir.filePath(QStringLiteral("lauseet.txt"));
+      QVERIFY(Simuloi({"--lauseet", "HDT,VLW,VTG,GLL", "--tallenne", lauseet, "--jalki", jalki}));
+      deltat = SignalKTallenteeksi(lauseet, tiedosto);
+      QVERIFY(deltat > 0);
+      odotetut = Etapit(tiedosto, kVirta);
+      // The same legs as of the sentences, but for a distance that lies exactly half-way
+      // between two tenths (the SI units' last bit may round it the other way).
+      const std::vector<Muodostettu> lauseista = Etapit(lauseet, kVirta);
+      QCOMPARE(odotetut.size(), lauseista.size());
+      int eri = 0;
+      for (std::size_t i = 0; i < odotetut.size(); ++i) {
+        for (std::size_t k = 0; k < odotetut[i].kentat.size(); ++k)
+          if (odotetut[i].kentat[k] != lauseista[i].kentat[k]) QVERIFY(k == 1 && ++eri <= 2);
+      }
+    } else {
+      QVERIFY(Simuloi({"--lauseet", "HDT,VLW,VTG,GLL", muoto, tiedosto, "--jalki", jalki}));
+      odotetut = Etapit(tiedosto, kVirta);
+    }
     QVERIFY(odotetut.size() >= 5);
 
     lahto(*ik);
@@ -310,6 +398,19 @@ class TstInstrumentit : public QObject {
     const lahteet::Lahde* l = ik->w->instrumentit().lahde();
     QTRY_COMPARE_WITH_TIMEOUT(l->tila(), lahteet::Lahde::Tila::Suljettu, 60000);
     QVERIFY(ik->w->instrumentit().tallentaa());
+    if (deltat > 0) {
+      // Every line read as a Signal K message, none as a sentence; every delta used but the
+      // trip log's while the total log is read.
+      const auto& r = ik->w->instrumentit().signalk();
+      const auto c = r.counters(instrumentit::SignalKMessage::kDelta);
+      const auto trip = r.counters(instrumentit::SignalKPath::kTripLog);
+      QCOMPARE(c.received, deltat);
+      QCOMPARE(c.bad, std::uint64_t{0});
+      QVERIFY(trip.received > 0);
+      QCOMPARE(trip.used, std::uint64_t{0});
+      QCOMPARE(c.used, deltat - trip.received);
+      QCOMPARE(ik->w->instrumentit().lukija().Total().received, std::uint64_t{0});
+    }
     tallenna->trigger();
     QVERIFY(!ik->w->instrumentit().tallentaa());
     // Every line recorded as it came: a recording replayed is recorded again byte for byte;
@@ -318,7 +419,7 @@ class TstInstrumentit : public QObject {
       QFile a(tiedosto), b(tallennettu);
       QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
       const QByteArray alkuperainen = a.readAll(), uusi = b.readAll();
-      if (muoto == QLatin1String("--tallenne")) {
+      if (muoto != QLatin1String("--nmea")) {
         QCOMPARE(uusi, alkuperainen);
       } else {
         QList<QByteArray> rivit = uusi.split('\n');
