@@ -203,10 +203,14 @@ void Satelliittivahti::Kulje(double t) {
   const double loppu = v ? std::min(t, std::min(suuntaT_, vauhtiT_) + kTuore) : t;
   const double dt = std::max(0.0, loppu - *vesimatkaT_);
   vesimatkaT_ = t;
+  // Before any water track since the reference (a departure typed while the instruments are
+  // still silent) the DR waits at the reference, as the leg former waits for fresh data;
+  // once the water track has come, a gap in it loses the DR.
   if (!v || loppu < t) {
-    if (dr_) drKadonnut_ = true;
+    if (dr_ && !(drOdottaa_ && !v)) drKadonnut_ = true;
   }
   if (!v) return;
+  drOdottaa_ = false;
   const double h = dt / 3600;
   vesimatka_.x += v->x * h;
   vesimatka_.y += v->y * h;
@@ -546,6 +550,7 @@ void Satelliittivahti::Havainto(double t, double lati, double longi) {
   drAlkuT_ = t;
   drMatka_ = 0;
   drKadonnut_ = false;
+  drOdottaa_ = !Vesinopeus(t);
 }
 
 void Satelliittivahti::Kuittaa() {

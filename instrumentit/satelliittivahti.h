@@ -199,6 +199,8 @@ class Satelliittivahti {
   std::optional<Vektori> dr_;
   double drAlkuT_ = 0, drMatka_ = 0;
   bool drKadonnut_ = false;
+  // The DR's reference came before any water track: it waits there until the track comes.
+  bool drOdottaa_ = false;
   // The satellite time's difference from the receive clock (s): the time of day's, and
   // the date's with the time of day; a new difference held and since when.
   std::optional<double> aikaero_, paivaero_, uusiAikaero_;

@@ -436,5 +436,20 @@ TEST(Vahti, HeadingLostLosesTheDrUntilAFix) {
   EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
 }
 
+// A departure given while the instruments are still silent: the DR waits at it until the
+// heading and the speed come, and runs from there, as the legs do; it is not lost.
+TEST(Vahti, ReferenceBeforeAnyDataWaitsForTheWaterTrack) {
+  Satelliittivahti vahti;
+  Laiva laiva;
+  Ajo ajo;
+  vahti.Havainto(0, laiva.lati, laiva.longi);
+  for (double t = 0.5; t < 120; t += 1) vahti.Aika(t, ajo.tapahtumat);
+  Purjehdi(vahti, laiva, 120, 720, ajo);
+  ASSERT_TRUE(ajo.tilat.back().ero);
+  EXPECT_NEAR(*ajo.tilat.back().ero, 0.5 * 600 / 3600, 0.01);
+  EXPECT_FALSE(ajo.tilat.back().vainNopeudet);
+  EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
+}
+
 }  // namespace
 }  // namespace instrumentit
