@@ -19,6 +19,7 @@
 
 #include "lahteet/lahde.h"
 #include "lahteet/sarjalahde.h"
+#include "lahteet/signalklahde.h"
 #include "nav/numtext.h"
 #include "ui/instrumenttiohjain.h"
 #include "ui/paalomake.h"
@@ -194,6 +195,50 @@ class Tiedostosivu : public Lahdesivu {
   QLineEdit* nopeus_;
 };
 
+// A Signal K server: its host and port make the source text; the access token, optional, is
+// kept only as the source keeps it (SignalKLahde::AsetaTunnus: the user's settings file,
+// readable by the user alone), never in the source text.
+class Signalksivu : public Lahdesivu {
+ public:
+  explicit Signalksivu(QWidget* parent) : Lahdesivu(parent) {
+    auto* l = new QFormLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    palvelin_ = Kentta(this, "Signalkpalvelin", "Signal K -palvelin",
+                       "Palvelimen nimi, IPv4-osoite tai IPv6-osoite", 16);
+    portti_ = Kentta(this, "Signalkportti", "Signal K -portti", "Tyhjänä 3000", 6);
+    portti_->setText(QString::number(lahteet::kSignalKPortti));
+    tunnus_ = Kentta(this, "Signalktunnus", "Signal K -pääsytunnus",
+                     "Valinnainen; säilytetään vain omissa asetuksissa, joita vain käyttäjä voi "
+                     "lukea",
+                     16);
+    tunnus_->setEchoMode(QLineEdit::Password);
+    tunnus_->setText(lahteet::SignalKLahde::Tunnus());
+    l->addRow(QStringLiteral("Palvel&in:"), palvelin_);
+    l->addRow(QStringLiteral("Por&tti:"), portti_);
+    l->addRow(QStringLiteral("Pää&sytunnus:"), tunnus_);
+  }
+  std::string teksti() const override {
+    std::string p = S(palvelin_->text().trimmed());
+    if (p.find(':') != std::string::npos && !p.starts_with('[')) p = "[" + p + "]";
+    const std::string portti = S(portti_->text().trimmed());
+    return "ws://" + p + (portti.empty() ? "" : ":" + portti);
+  }
+  void nayta(const lahteet::Lahdemaaritys& m) override {
+    palvelin_->setText(Q(m.nimi));
+    portti_->setText(QString::number(m.portti));
+  }
+  QList<QWidget*> ohjaimet() const override { return {palvelin_, portti_, tunnus_}; }
+  QString tallennaMuut() override {
+    if (lahteet::SignalKLahde::AsetaTunnus(tunnus_->text())) return {};
+    return QStringLiteral("Signal K -pääsytunnusta ei voitu tallentaa asetuksiin");
+  }
+
+ private:
+  QLineEdit* palvelin_;
+  QLineEdit* portti_;
+  QLineEdit* tunnus_;
+};
+
 // The kinds in the order the list shows them. One more kind is one more row and its page.
 struct Lahdelajinen {
   lahteet::Lahdelaji laji;
@@ -209,6 +254,8 @@ const Lahdelajinen kLajit[] = {
      [](QWidget* p, std::function<QString()>) -> Lahdesivu* { return new Tcpsivu(p); }},
     {lahteet::Lahdelaji::Tiedosto, "Tiedosto",
      [](QWidget* p, std::function<QString()> s) -> Lahdesivu* { return new Tiedostosivu(p, s); }},
+    {lahteet::Lahdelaji::SignalK, "Signal K",
+     [](QWidget* p, std::function<QString()>) -> Lahdesivu* { return new Signalksivu(p); }},
 };
 
 int LajinRivi(lahteet::Lahdelaji l) {
@@ -586,7 +633,7 @@ bool Instrumenttidialogi::avaaLahde() {
     naytaVirhe(VirheruudunTeksti(QString::fromUtf8(e.what())));
     return false;
   }
-  if (!otaArvotKayttoon()) return false;
+  if (!otaArvotKayttoon() || !tallennaSivunMuut()) return false;
   const QString tallenne = tallenna_->isChecked() ? tallennePolku_ : QString();
   try {
     ikkuna_.avaaLahde(m, tallenne);
@@ -603,6 +650,14 @@ bool Instrumenttidialogi::avaaLahde() {
   naytaVirhe({});
   paivitaTila();
   return true;
+}
+
+bool Instrumenttidialogi::tallennaSivunMuut() {
+  const int i = laji_->currentIndex();
+  const QString syy = lajisivut_[static_cast<std::size_t>(i < 0 ? 0 : i)]->tallennaMuut();
+  if (syy.isEmpty()) return true;
+  naytaVirhe(syy);
+  return false;
 }
 
 void Instrumenttidialogi::suljeLahde() {
@@ -655,7 +710,7 @@ void Instrumenttidialogi::paivitaTila() {
 
 void Instrumenttidialogi::done(int r) {
   // OK keeps the values: a wrong one keeps the dialog open with it.
-  if (r == QDialog::Accepted && !otaArvotKayttoon()) return;
+  if (r == QDialog::Accepted && (!otaArvotKayttoon() || !tallennaSivunMuut())) return;
   ajastin_.stop();
   QDialog::done(r);
 }

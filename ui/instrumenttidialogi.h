@@ -1,5 +1,6 @@
 // The "Ohjelma" menu's "Instrumentit…": the instruments dialog. The source (its kind from a
-// table: a serial port, UDP, TCP, a file replayed; each kind a page of its own fields) is
+// table: a serial port, UDP, TCP, a file replayed, a Signal K server with its optional
+// access token; each kind a page of its own fields) is
 // typed and opened or closed, its state shown, optionally with a recording of its data begun
 // before the first line; the counters of the sentences read, per type, refreshed once a
 // second; the navigator's own values for the legs (deviation and variation where the heading
@@ -84,6 +85,9 @@ class Lahdesivu : public QWidget {
   virtual void nayta(const lahteet::Lahdemaaritys& m) = 0;
   // The page's controls in tab order.
   virtual QList<QWidget*> ohjaimet() const = 0;
+  // Keeps what the page holds besides the source text (the kind chosen, at "Avaa lähde" or
+  // OK); the Finnish reason when it could not, or empty.
+  virtual QString tallennaMuut() { return {}; }
 };
 
 class Instrumenttidialogi : public QDialog {
@@ -114,6 +118,7 @@ class Instrumenttidialogi : public QDialog {
   void rakenna();
   void lajiValittu(int i);
   void naytaVirhe(const QString& teksti);
+  bool tallennaSivunMuut();
   void paivitaTila();
   void tallennusValittu(bool valittu);
   QString valitseToistettava();

@@ -322,11 +322,12 @@ try:
         "UDP": ["UDP-portti"],
         "TCP": ["TCP-palvelin", "TCP-portti"],
         "Tiedosto": ["Toistettava tiedosto", "Selaa toistettavaa tiedostoa", "Toistonopeus"],
+        "Signal K": ["Signal K -palvelin", "Signal K -portti", "Signal K -pääsytunnus"],
     }
     odota(lambda: kohdistettu(d, "Lähteen laji"), "the focus on the kind list", aika=10)
     xdotool("key", "Home")
     nahdyt = set()
-    for laji in ("Sarjaportti", "UDP", "TCP", "Tiedosto"):
+    for laji in ("Sarjaportti", "UDP", "TCP", "Tiedosto", "Signal K"):
         try:
             odota(lambda: ohjain(d, SIVUT[laji][0]) is not None, "the page of %s" % laji, aika=10)
         except SystemExit:
@@ -341,9 +342,9 @@ try:
         tarkista(set(nimet) == odotetut, "on the page %s the controls %r, expected %r"
                  % (laji, sorted(set(nimet)), sorted(odotetut)))
         nahdyt |= set(nimet)
-        if laji != "Tiedosto":
+        if laji != "Signal K":
             xdotool("key", "Down")
-    xdotool("key", "Up", "Up")  # back to UDP
+    xdotool("key", "Up", "Up", "Up")  # back to UDP
     odota(lambda: ohjain(d, "UDP-portti") is not None, "the UDP page again", aika=10)
 
     # UDP on a free port of this machine, typed and opened by keys.

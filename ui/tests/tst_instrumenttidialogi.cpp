@@ -21,6 +21,7 @@
 #include "instrumentit/etapinmuodostus.h"
 #include "lahteet/lahde.h"
 #include "lahteet/lahdemaaritys.h"
+#include "lahteet/signalklahde.h"
 #include "sheet/taulukko.h"
 #include "ui/havaintoikkuna.h"
 #include "ui/instrumenttidialogi.h"
@@ -55,7 +56,10 @@ void Tayta(Instrumenttidialogi& d, const QString& laji, const Kentat& kentat) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
       e->setFocus(Qt::TabFocusReason);
       e->selectAll();
-      QTest::keyClicks(e, teksti);
+      if (teksti.isEmpty())
+        QTest::keyClick(e, Qt::Key_Delete);
+      else
+        QTest::keyClicks(e, teksti);
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
       c->setCurrentIndex(c->findText(teksti));
     }
@@ -143,6 +147,11 @@ class TstInstrumenttidialogi : public QObject {
     QTest::newRow("file blank in path")
         << "Tiedosto" << Kentat{{"Toistettavatiedosto", "/tmp/a b.txt"}, {"Toistonopeus", "100"}}
         << "file:/tmp/a b.txt:100";
+    QTest::newRow("signal k default port")
+        << "Signal K" << Kentat{{"Signalkpalvelin", "localhost"}} << "ws://localhost:3000";
+    QTest::newRow("signal k ipv6 bare")
+        << "Signal K" << Kentat{{"Signalkpalvelin", "::1"}, {"Signalkportti", "3443"}}
+        << "ws://[::1]:3443";
   }
   // The fields give the source text LahdeTeksti writes; kept, it fills the same fields in a
   // dialog of a new window.
@@ -187,6 +196,12 @@ class TstInstrumenttidialogi : public QObject {
     QTest::newRow("missing file")
         << "Tiedosto" << Kentat{{"Toistettavatiedosto", "/eiole/loki.nmea"}} << false
         << "Instrumenttilähdettä file:/eiole/loki.nmea ei voitu avata";
+    QTest::newRow("signal k port")
+        << "Signal K" << Kentat{{"Signalkpalvelin", "localhost"}, {"Signalkportti", "70000"}}
+        << false << "Portti 1–65535: \"70000\"";
+    QTest::newRow("signal k path")
+        << "Signal K" << Kentat{{"Signalkpalvelin", "palvelin/signalk"}} << false
+        << "Anna Signal K -palvelin ilman polkua";
     QTest::newRow("deviation") << "UDP" << Kentat{{"Udpportti", "1"}, {"Instrumenttieksyma", "120"}}
                                << false << "Eksymä \u221299…99 astetta: \"120\"";
     QTest::newRow("variation by OK") << "" << Kentat{{"Instrumenttieranto", "8,5"}} << true
@@ -229,6 +244,59 @@ class TstInstrumenttidialogi : public QObject {
                     {"Kaantymiskulma", "10"}, {"Pitoaika", "60"}, {"Etapinpituus", "60"}});
     QVERIFY(d.otaArvotKayttoon());
     QVERIFY(d.virhe().isEmpty());
+  }
+
+  // The Signal K access token is kept only in the settings file, which only the user may then
+  // read (one readable by all before), never in the source text, the source kept or the
+  // state shown; a new window's dialog has it masked, and emptied and confirmed it is gone.
+  void signalKToken() {
+    const QString tunnus = QStringLiteral("salainen-Tunnus_9f3");
+    TallennaInstrumenttiarvot({});
+    QFile::setPermissions(asetustiedosto(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    {
+      Instrumenttidialogi d(*ik->w);
+      d.show();
+      // Peru keeps nothing.
+      Tayta(d, "Signal K", {{"Signalkpalvelin", "127.0.0.1"}, {"Signalktunnus", tunnus}});
+      d.reject();
+      QVERIFY(lahteet::SignalKLahde::Tunnus().isEmpty());
+    }
+    {
+      Instrumenttidialogi d(*ik->w);
+      d.show();
+      // A closed port of loopback: the source opens and keeps trying, no server is needed.
+      Tayta(d, "Signal K",
+            {{"Signalkpalvelin", "127.0.0.1"}, {"Signalkportti", "9"}, {"Signalktunnus", tunnus}});
+      auto* kentta = In<QLineEdit>(&d, QStringLiteral("Signalktunnus"));
+      QCOMPARE(kentta->echoMode(), QLineEdit::Password);
+      QVERIFY(!kentta->displayText().contains(tunnus));
+      QCOMPARE(QString::fromStdString(lahteet::LahdeTeksti(d.maaritys())),
+               QStringLiteral("ws://127.0.0.1:9"));
+      Avaa(d);
+      QCOMPARE(d.virhe(), QString());
+      QVERIFY(ik->w->instrumentit().lahde());
+      QCOMPARE(lahteet::SignalKLahde::Tunnus(), tunnus);
+      QTest::qWait(300);  // a try refused, its reason shown
+      QVERIFY(!In<QLabel>(&d, QStringLiteral("Lahteentila"))->text().contains(tunnus));
+      ik->w->instrumentit().sulje();
+    }
+    QFile asetukset(asetustiedosto());
+    QCOMPARE(asetukset.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QVERIFY(asetukset.open(QIODevice::ReadOnly));
+    const QByteArray sisalto = asetukset.readAll();
+    QCOMPARE(sisalto.count(tunnus.toUtf8()), 1);  // the token's key alone holds it
+    QCOMPARE(LueInstrumenttiasetukset().lahde, std::string("ws://127.0.0.1:9"));
+    uusiIkkuna();
+    Instrumenttidialogi d(*ik->w);
+    d.show();
+    QCOMPARE(In<QComboBox>(&d, QStringLiteral("Lahteenlaji"))->currentText(), QStringLiteral("Signal K"));
+    QCOMPARE(Teksti(&d, "Signalktunnus"), tunnus);
+    Tayta(d, {}, {{"Signalktunnus", ""}});
+    QTest::mouseClick(In<QPushButton>(&d, QStringLiteral("Instrumenttiok")), Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QVERIFY(lahteet::SignalKLahde::Tunnus().isEmpty());
   }
 
   // What the navigator chose is kept: a new window's leg former has the values at once and
