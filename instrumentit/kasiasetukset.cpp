@@ -6,9 +6,12 @@ namespace instrumentit {
 
 namespace {
 
-std::string Luku(int n) {
-  // The minus sign of print, as the message names a range.
-  return n < 0 ? "\u2212" + std::to_string(-n) : std::to_string(n);
+std::string Luku(int n, bool kymmenykset) {
+  // The minus sign of print, as the message names a range; tenths with a decimal comma.
+  const int a = n < 0 ? -n : n;
+  const std::string luku =
+      kymmenykset ? std::to_string(a / 10) + "," + std::to_string(a % 10) : std::to_string(a);
+  return n < 0 ? "\u2212" + luku : luku;
 }
 
 bool Tyhja(char c) {
@@ -18,8 +21,8 @@ bool Tyhja(char c) {
 }  // namespace
 
 int LueAsetus(std::string_view teksti, const Asetusraja& raja) {
-  const std::string virhe = std::string(raja.nimi) + " " + Luku(raja.pienin) +
-                            (raja.pienin < 0 ? "…" : "–") + Luku(raja.suurin) + " " +
+  const std::string virhe = std::string(raja.nimi) + " " + Luku(raja.pienin, raja.kymmenykset) +
+                            (raja.pienin < 0 ? "…" : "–") + Luku(raja.suurin, raja.kymmenykset) + " " +
                             raja.yksikko + ": \"" + std::string(teksti) + "\"";
   std::string_view t = teksti;
   while (!t.empty() && Tyhja(t.front())) t.remove_prefix(1);
@@ -32,12 +35,24 @@ int LueAsetus(std::string_view teksti, const Asetusraja& raja) {
     miinus = t.front() == '-';
     t.remove_prefix(1);
   }
+  int kymmenes = 0;
+  if (raja.kymmenykset) {
+    // One decimal at most, after a comma or a point, with a digit before it.
+    const std::size_t erotin = t.find_first_of(",.");
+    if (erotin != std::string_view::npos) {
+      if (erotin == 0 || t.size() != erotin + 2 || t.back() < '0' || t.back() > '9')
+        throw nav::Exception(virhe);
+      kymmenes = t.back() - '0';
+      t = t.substr(0, erotin);
+    }
+  }
   if (t.empty() || t.size() > 6) throw nav::Exception(virhe);
   int arvo = 0;
   for (const char c : t) {
     if (c < '0' || c > '9') throw nav::Exception(virhe);
     arvo = arvo * 10 + (c - '0');
   }
+  if (raja.kymmenykset) arvo = arvo * 10 + kymmenes;
   if (miinus) arvo = -arvo;
   if (arvo < raja.pienin || arvo > raja.suurin) throw nav::Exception(virhe);
   return arvo;

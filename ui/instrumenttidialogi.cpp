@@ -315,6 +315,7 @@ Instrumenttiasetukset LueInstrumenttiasetukset() {
   Instrumenttiasetukset a;
   a.eksyma = arvo(kAsetusEksyma, kEksymaRaja);
   a.eranto = arvo(kAsetusEranto, kErantoRaja);
+  a.halytysvirta = arvo(kAsetusHalytysvirta, kHalytysvirtaRaja);
   a.paattaminen.kaantoKulma = arvo(kAsetusKaantokulma, kKaantoKulmaRaja);
   a.paattaminen.kaantoAika = arvo(kAsetusKaantoaika, kKaantoAikaRaja);
   a.paattaminen.vali = arvo(kAsetusVali, kValiRaja);
@@ -332,10 +333,19 @@ void TallennaInstrumenttiarvot(const Instrumenttiasetukset& a) {
   QSettings s = Asetukset();
   s.setValue(QLatin1String(kAsetusEksyma), a.eksyma);
   s.setValue(QLatin1String(kAsetusEranto), a.eranto);
+  // Kept as typed ("2,0"), read back by the same rule.
+  s.setValue(QLatin1String(kAsetusHalytysvirta),
+             QStringLiteral("%1,%2").arg(a.halytysvirta / 10).arg(a.halytysvirta % 10));
   s.setValue(QLatin1String(kAsetusKaantokulma), a.paattaminen.kaantoKulma);
   s.setValue(QLatin1String(kAsetusKaantoaika), a.paattaminen.kaantoAika);
   s.setValue(QLatin1String(kAsetusVali), a.paattaminen.vali);
   s.setValue(QLatin1String(kAsetusPitoaika), a.paattaminen.pitoaika);
+}
+
+instrumentit::Vahtiasetukset Vahtiasetuksiksi(int halytysvirta,
+                                              instrumentit::Vahtiasetukset pohja) {
+  pohja.maksimivirta = halytysvirta / 10.0;
+  return pohja;
 }
 
 void TallennaInstrumenttilahde(const lahteet::Lahdemaaritys& m) {
@@ -410,6 +420,14 @@ Instrumenttidialogi::Instrumenttidialogi(Paalomake& ikkuna) : QDialog(&ikkuna), 
   const instrumentit::Kasiarvot& k = ikkuna_.instrumentit().kasiarvot();
   eksyma_->setText(QString::number(k.eksyma));
   eranto_->setText(QString::number(k.eranto));
+  {
+    const int virta =
+        static_cast<int>(std::lround(ikkuna_.instrumentit().vahtiasetukset().maksimivirta * 10));
+    halytysvirta_->setText(QStringLiteral("%1%2%3")
+                               .arg(virta / 10)
+                               .arg(QChar::fromLatin1(nav::DecimalSeparator()))
+                               .arg(virta % 10));
+  }
   const instrumentit::Paattamisarvot p =
       instrumentit::Paattamisarvoiksi(ikkuna_.instrumentit().asetukset());
   kaantoKulma_->setText(QString::number(p.kaantoKulma));
@@ -495,6 +513,11 @@ void Instrumenttidialogi::rakenna() {
                    "Eranto asteina, itään +, kun suuntaanturi ei anna sitä", 4);
   ol->addRow(QStringLiteral("&Eksymä (°):"), eksyma_);
   ol->addRow(QStringLiteral("E&ranto (°):"), eranto_);
+  halytysvirta_ = Kentta(omat, "Halytysvirta", "Hälytysvirta",
+                         "Satelliittivahti hälyttää, kun satelliittipaikan mukainen virta on "
+                         "tätä voimakkaampi (solmua)",
+                         4);
+  ol->addRow(QStringLiteral("&Hälytysvirta (kn):"), halytysvirta_);
   sortoVirta_ = Nimea(new Tulosteksti(omat), "Sorto ja virta",
                       "Pääikkunan sorto ja virta sellaisina kuin ne viimeksi annettiin");
   sortoVirta_->setObjectName(QStringLiteral("Sortojavirta"));
@@ -571,7 +594,7 @@ void Instrumenttidialogi::rakenna() {
   // Tab order: the source's column from the top, the values, the counters, the buttons.
   QList<QWidget*> jarjestys{laji_};
   for (Lahdesivu* s : lajisivut_) jarjestys += s->ohjaimet();
-  jarjestys += {tallenna_, avaa_, sulje_, eksyma_, eranto_, kaantoKulma_, kaantoAika_, vali_,
+  jarjestys += {tallenna_, avaa_, sulje_, eksyma_, eranto_, halytysvirta_, kaantoKulma_, kaantoAika_, vali_,
                 pitoaika_, taulukko_, ok, peru};
   for (int i = 0; i + 1 < jarjestys.size(); ++i) setTabOrder(jarjestys[i], jarjestys[i + 1]);
 }
@@ -606,6 +629,7 @@ bool Instrumenttidialogi::otaArvotKayttoon() {
   try {
     a.eksyma = LueAsetus(S(eksyma_->text()), kEksymaRaja);
     a.eranto = LueAsetus(S(eranto_->text()), kErantoRaja);
+    a.halytysvirta = LueAsetus(S(halytysvirta_->text()), kHalytysvirtaRaja);
     a.paattaminen.kaantoKulma = LueAsetus(S(kaantoKulma_->text()), kKaantoKulmaRaja);
     a.paattaminen.kaantoAika = LueAsetus(S(kaantoAika_->text()), kKaantoAikaRaja);
     a.paattaminen.vali = LueAsetus(S(vali_->text()), kValiRaja);
@@ -620,6 +644,7 @@ bool Instrumenttidialogi::otaArvotKayttoon() {
   k.eranto = a.eranto;
   o.asetaKasiarvot(k);
   o.asetaAsetukset(Asetuksiksi(a.paattaminen, o.asetukset()));
+  o.asetaVahtiasetukset(Vahtiasetuksiksi(a.halytysvirta, o.vahtiasetukset()));
   TallennaInstrumenttiarvot(a);
   naytaVirhe({});
   return true;

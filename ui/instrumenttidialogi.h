@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "instrumentit/kasiasetukset.h"
+#include "instrumentit/satelliittivahti.h"
 #include "instrumentit/nmea.h"
 #include "lahteet/lahdemaaritys.h"
 
@@ -41,6 +42,7 @@ inline constexpr const char* kAsetusKaantokulma = "Instrumentit/kaantokulma";  /
 inline constexpr const char* kAsetusKaantoaika = "Instrumentit/kaantoaika";    // s
 inline constexpr const char* kAsetusVali = "Instrumentit/vali";                // min
 inline constexpr const char* kAsetusPitoaika = "Instrumentit/pitoaika";        // s
+inline constexpr const char* kAsetusHalytysvirta = "Instrumentit/halytysvirta";  // 0,1 kn
 
 // What the settings keep for the instruments. A value that does not read (a corrupt or
 // hand-edited file) is its default; the source text "udp:10110" when none reads.
@@ -48,9 +50,12 @@ struct Instrumenttiasetukset {
   std::string lahde = "udp:10110";
   int eksyma = instrumentit::kEksymaRaja.oletus;
   int eranto = instrumentit::kErantoRaja.oletus;
+  int halytysvirta = instrumentit::kHalytysvirtaRaja.oletus;  // tenths of a knot
   instrumentit::Paattamisarvot paattaminen;
 };
 Instrumenttiasetukset LueInstrumenttiasetukset();
+// The satellite watch's settings with the navigator's maximum current (tenths of a knot).
+instrumentit::Vahtiasetukset Vahtiasetuksiksi(int halytysvirta, instrumentit::Vahtiasetukset pohja);
 // The navigator's values and the closing settings (not the source).
 void TallennaInstrumenttiarvot(const Instrumenttiasetukset& a);
 // The source's text, as LahdeTeksti writes it.
@@ -137,6 +142,7 @@ class Instrumenttidialogi : public QDialog {
   QTableView* taulukko_ = nullptr;
   QLineEdit* eksyma_ = nullptr;
   QLineEdit* eranto_ = nullptr;
+  QLineEdit* halytysvirta_ = nullptr;  // the satellite watch's maximum current (kn)
   QLabel* sortoVirta_ = nullptr;
   QLineEdit* kaantoKulma_ = nullptr;
   QLineEdit* kaantoAika_ = nullptr;

@@ -111,6 +111,7 @@ class Instrumenttiohjain : public QObject {
   const instrumentit::Satelliittivahti& vahti() const { return vahti_; }
   // The navigator's settings of the watch (its maximum current, …).
   void asetaVahtiasetukset(const instrumentit::Vahtiasetukset& a) { vahti_.AsetaAsetukset(a); }
+  const instrumentit::Vahtiasetukset& vahtiasetukset() const { return vahti_.asetukset(); }
   // The watch's state now, on the source's clock (nothing active without a source).
   instrumentit::Satelliittivahti::Tila vahtitila() const;
   // The source's clock now (0 without a source).

@@ -502,6 +502,8 @@ void Paalomake::sidoLaskentaan(Etappitaulukko* taulukko, Valikko& valikko) {
     instrumentit_->asetaKasiarvot(k);
     instrumentit_->asetaAsetukset(
         instrumentit::Asetuksiksi(a.paattaminen, instrumentit_->asetukset()));
+    instrumentit_->asetaVahtiasetukset(
+        Vahtiasetuksiksi(a.halytysvirta, instrumentit_->vahtiasetukset()));
   }
   // A fix taken while a source is open closes the running leg first.
   havainto_->setEtapinPaatos([this] { return instrumentit_->havaintoPaattaisi(); },

@@ -38,6 +38,16 @@ const Tapaus kTapaukset[] = {
     {"99999999999", &kValiRaja, 0, "Etapin enimmäispituus 1–1440 minuuttia: \"99999999999\""},
     {"-1", &kPitoaikaRaja, 0, "Vanhan datan pitoaika 0–3600 sekuntia: \"-1\""},
     {"6x", &kPitoaikaRaja, 0, "Vanhan datan pitoaika 0–3600 sekuntia: \"6x\""},
+    {"2", &kHalytysvirtaRaja, 20, nullptr},
+    {" 2,5", &kHalytysvirtaRaja, 25, nullptr},
+    {"0.1", &kHalytysvirtaRaja, 1, nullptr},
+    {"9,9", &kHalytysvirtaRaja, 99, nullptr},
+    {"0", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \"0\""},
+    {"10", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \"10\""},
+    {"2,55", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \"2,55\""},
+    {",5", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \",5\""},
+    {"2,", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \"2,\""},
+    {"1,x", &kHalytysvirtaRaja, 0, "Hälytysvirta 0,1–9,9 solmua: \"1,x\""},
 };
 
 TEST(Kasiasetukset, TextsReadOrRefusedWithTheirMessage) {

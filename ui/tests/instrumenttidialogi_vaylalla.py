@@ -314,7 +314,7 @@ try:
     # Every kind's page: each control a Finnish name of its own. The list is picked through
     # by the arrow keys from the kind list, which has the focus when the dialog opens.
     YHTEISET = ["Lähteen laji", "Tallenna samalla tiedostoon", "Avaa lähde", "Sulje lähde",
-                "Eksymä", "Eranto", "Kääntymiskulma",
+                "Eksymä", "Eranto", "Hälytysvirta", "Kääntymiskulma",
                 "Kääntymisaika", "Etapin enimmäispituus", "Vanhan datan pitoaika",
                 "Lauselaskurit", "OK", "Peru"]
     SIVUT = {

@@ -212,6 +212,8 @@ class TstInstrumenttidialogi : public QObject {
                               << false << "Etapin enimmäispituus 1–1440 minuuttia: \"2000\"";
     QTest::newRow("hold by OK") << "" << Kentat{{"Pitoaika", "-1"}} << true
                                 << "Vanhan datan pitoaika 0–3600 sekuntia: \"-1\"";
+    QTest::newRow("maximum current by OK") << "" << Kentat{{"Halytysvirta", "12"}} << true
+                                           << "Hälytysvirta 0,1–9,9 solmua: \"12\"";
   }
   // A wrong value is told in the dialog; it stays open with what was typed, nothing is
   // opened or changed, and no other box appears.
@@ -239,9 +241,11 @@ class TstInstrumenttidialogi : public QObject {
     QCOMPARE(ik->w->instrumentit().kasiarvot().eksyma, ennen.eksyma);
     QCOMPARE(ik->w->instrumentit().kasiarvot().eranto, ennen.eranto);
     QCOMPARE(instrumentit::Paattamisarvoiksi(ik->w->instrumentit().asetukset()), asetukset);
+    QCOMPARE(ik->w->instrumentit().vahtiasetukset().maksimivirta, 2.0);
     // Put right, it is taken.
     Tayta(d, laji, {{"Udpportti", "1"}, {"Instrumenttieksyma", "0"}, {"Instrumenttieranto", "0"},
-                    {"Kaantymiskulma", "10"}, {"Pitoaika", "60"}, {"Etapinpituus", "60"}});
+                    {"Kaantymiskulma", "10"}, {"Pitoaika", "60"}, {"Etapinpituus", "60"},
+                    {"Halytysvirta", "2,0"}});
     QVERIFY(d.otaArvotKayttoon());
     QVERIFY(d.virhe().isEmpty());
   }
@@ -314,6 +318,7 @@ class TstInstrumenttidialogi : public QObject {
              {"Toistonopeus", "5"},
              {"Instrumenttieksyma", "-3"},
              {"Instrumenttieranto", "7"},
+             {"Halytysvirta", "1.5"},
              {"Kaantymiskulma", "15"},
              {"Kaantymisaika", "30"},
              {"Etapinpituus", "20"},
@@ -340,12 +345,15 @@ class TstInstrumenttidialogi : public QObject {
       QCOMPARE(a.kaantoAika, 30.0);
       QCOMPARE(a.vali, 1200.0);
       QCOMPARE(a.pitoaika, 90.0);
+      // The satellite watch's maximum current, typed with a point, shown with the comma.
+      QCOMPARE(ik->w->instrumentit().vahtiasetukset().maksimivirta, 1.5);
       Instrumenttidialogi d(*ik->w);
       d.show();
       QCOMPARE(QString::fromStdString(lahteet::LahdeTeksti(d.maaritys())),
                kerta == 0 ? lahde : lahde.chopped(1) + QStringLiteral("max"));
       QCOMPARE(Teksti(&d, "Instrumenttieksyma"), QStringLiteral("-3"));
       QCOMPARE(Teksti(&d, "Etapinpituus"), QStringLiteral("20"));
+      QCOMPARE(Teksti(&d, "Halytysvirta"), QStringLiteral("1,5"));
       // The command line's source, as main() opens it.
       if (kerta == 0)
         QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde((lahde.chopped(1) + "max").toStdString())));
@@ -356,7 +364,7 @@ class TstInstrumenttidialogi : public QObject {
     QTest::addColumn<QByteArray>("tiedosto");
     QTest::newRow("values") << QByteArray(
         "[Instrumentit]\nlahde=http:1\neksyma=abc\neranto=1e9\nkaantokulma=@Variant(\\0\\0\\0\\x7f)\n"
-        "kaantoaika=-5\nvali=\npitoaika=999999999999999999999\n");
+        "kaantoaika=-5\nvali=\npitoaika=999999999999999999999\nhalytysvirta=2,55\n");
     QTest::newRow("wrong types") << QByteArray(
         "[Instrumentit]\nlahde=@Rect(1 2 3 4)\neksyma=@Point(1 2)\neranto=true\nvali=1, 2, 3\n");
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe[Instrumentit\n\x01=\x02\n\xc3\x28", 14);
@@ -378,6 +386,7 @@ class TstInstrumenttidialogi : public QObject {
     QCOMPARE(k.eranto, 0);
     QCOMPARE(instrumentit::Paattamisarvoiksi(ik->w->instrumentit().asetukset()),
              instrumentit::Paattamisarvot{});
+    QCOMPARE(ik->w->instrumentit().vahtiasetukset().maksimivirta, 2.0);
     Instrumenttidialogi d(*ik->w);
     d.show();
     QCOMPARE(QString::fromStdString(lahteet::LahdeTeksti(d.maaritys())), QStringLiteral("udp:10110"));
@@ -569,12 +578,13 @@ class TstInstrumenttidialogi : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&d));
     QTRY_COMPARE(QApplication::focusWidget(), In<QComboBox>(&d, QStringLiteral("Lahteenlaji")));
     QStringList jarjestys;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 15; ++i) {
       jarjestys << QApplication::focusWidget()->objectName();
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     QCOMPARE(jarjestys, QStringList({"Lahteenlaji", "Udpportti", "Tallennasamalla", "Avaalahde",
-                                     "Instrumenttieksyma", "Instrumenttieranto", "Kaantymiskulma",
+                                     "Instrumenttieksyma", "Instrumenttieranto", "Halytysvirta",
+                                     "Kaantymiskulma",
                                      "Kaantymisaika", "Etapinpituus", "Pitoaika", "Lauselaskurit",
                                      "Instrumenttiok", "Instrumenttiperu", "Lahteenlaji"}));
   }
