@@ -46,7 +46,10 @@ void Tarkista(const Sentence& s) {
   Alueella(s.longitude, -180, 180, true, "longitude");
   Require(s.latitude.has_value() == s.longitude.has_value(), "a whole position");
   Alueella(s.utc_seconds, 0, 86400, false, "time of day");
-  Require(s.utc_seconds.has_value() == s.year.has_value(), "the time with its date");
+  // A date only with its time (a fix's timestamp gives the time of day alone).
+  Require(!s.year.has_value() || s.utc_seconds.has_value(), "a date with its time");
+  Require(s.year.has_value() == s.month.has_value() && s.month.has_value() == s.day.has_value(),
+          "a whole date");
   if (s.month) Require(*s.month >= 1 && *s.month <= 12 && *s.day >= 1 && *s.day <= 31, "a date");
 }
 

@@ -470,19 +470,26 @@ Outcome SignalKReader::Read(double t, std::string_view message, std::vector<Sign
             break;
         }
       }
-      // The time: the satellites' own (navigation.datetime), else the fix's timestamp.
+      // The time: the satellites' own (navigation.datetime), else the fix's timestamp's
+      // time of day only. The server dates a sentence without a date of its own (GGA) by
+      // its own clock, so that date is not the receiver's: off by a day around midnight
+      // and by any amount in a replay; as from NMEA, such a fix gives no date.
       std::optional<UtcTime> utc;
+      bool paivasta = false;
       if (paivamaara && Take(SignalKPath::kDatetime, lahdeNimi, t)) {
         lisays[Index(SignalKPath::kDatetime)].used += 1;
         utc = paivamaara;
+        paivasta = true;
       } else if (s.latitude) {
         utc = aika;
       }
       if (utc) {
         s.utc_seconds = utc->seconds;
-        s.year = utc->year;
-        s.month = utc->month;
-        s.day = utc->day;
+        if (paivasta) {
+          s.year = utc->year;
+          s.month = utc->month;
+          s.day = utc->day;
+        }
       }
       paivitys.outcome = s.HasMeasurement() ? Outcome::kUsed : Outcome::kNoData;
       out.push_back(paivitys);

@@ -25,8 +25,9 @@
 //
 // The time: an update's "timestamp" is the time the source's measurement was made. As the
 // NMEA reader gives a time only with a position or from ZDA, a Sentence gets its UTC time
-// and date from navigation.datetime, else from the timestamp of an update that gives a
-// position; other updates carry none.
+// and date from navigation.datetime, else the time of day only (no date) from the timestamp
+// of an update that gives a position (the server dates a GGA by its own clock, not the
+// receiver's); other updates carry none.
 #pragma once
 
 #include <array>

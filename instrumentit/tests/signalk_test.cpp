@@ -124,8 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
              Delta(R"({"path":"navigation.datetime","value":"2002-07-04T20:15:30.000Z"})",
                    "nmea0183.GP", "ZDA", "2002-07-04T20:15:30.000Z")}));
 
-// GGA: the position at the update's timestamp, with its date (the NMEA reader gives GGA
-// none), the offset taken off across the year's end and the 180° meridian's west side.
+// GGA: the position at the update's timestamp, its time of day only (the server dates a
+// sentence without a date by its own clock; the NMEA reader gives GGA no date either), the
+// offset taken off across the day's end and the 180° meridian's west side.
 TEST(SignalK, GgaPaivaAikaleimasta) {
   SignalKReader r;
   std::vector<SignalKUpdate> u;
@@ -136,7 +137,7 @@ TEST(SignalK, GgaPaivaAikaleimasta) {
          u);
   ASSERT_EQ(u.size(), 1u);
   EXPECT_EQ(Kuvaus(u[0].sentence),
-            "lat=-60.2500 lon=-179.5000 utc=7199.5000 y=2027.0000 m=1.0000 d=1.0000");
+            "lat=-60.2500 lon=-179.5000 utc=7199.5000");
 }
 
 // Well-formed messages that give nothing: what each leaves in the Sentence.

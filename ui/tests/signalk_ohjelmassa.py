@@ -9,7 +9,13 @@
 # screen reader does: the live panel's source says it is connected to the server; once the
 # heading, the speed through the water and the data all come through the server, the
 # screen reader is told the data is up to date; when the sentences stop, that it is stale;
-# when the server goes, the source says the connection is down and is tried again.
+# when the server goes, the source says the connection is down and is tried again. The
+# satellite watch through the server, at the window: while the receiver is clean no alarm
+# is raised (the strip reads "Satelliittivahti: ei hälytyksiä", the list is empty); the
+# position jumping 0,5 M raises "Satelliittipaikka hyppäsi" in the strip and the list within
+# 10 s of the jump being fed; the receiver falling silent raises "Satelliittipaikkaa ei
+# tule" within 10 s of its bound (10 s). (A position its receiver marks invalid cannot be
+# told through the server: it passes an RMC's position whatever its status.)
 #
 # Usage: signalk_ohjelmassa.py <ruvelo program> <scenario simulator> <server folder>
 # RUVELO_KUVA=FILE.png keeps a picture of the screen while the data flows.
@@ -29,6 +35,8 @@ import time
 import zlib
 
 VAIHE = "RUVELO_SIGNALK_VAIHE"
+HYPPY = 25           # s: the satellite position 0,5 M farther east from here on
+VAITI = (40, 20)     # s: the receiver silent from here for so long
 selvitys = None
 
 
@@ -103,9 +111,9 @@ if os.environ.get(VAIHE) is None:
     try:
         tulos = subprocess.run(unshare + ["sh", "-c", 'ip link set lo up && exec dbus-run-session -- '
                                           '/usr/bin/python3 "$0" "$@"', os.path.abspath(__file__)]
-                               + sys.argv[1:], env=ymparisto, timeout=170)
+                               + sys.argv[1:], env=ymparisto, timeout=230)
     except subprocess.TimeoutExpired:
-        kuole("the check did not finish in 170 s")
+        kuole("the check did not finish in 230 s")
     sys.exit(tulos.returncode)
 
 # --- Inside: only loopback is up here --------------------------------------------------------
@@ -142,7 +150,8 @@ try:
     if any(": lo:" not in r for r in ulos.splitlines()):
         kuole("an interface other than loopback is up in the namespace: " + ulos)
 
-    # The sailing: 70° at 6.5 kn, the instruments' heading, speed, log and the satellites.
+    # The sailing: 70° at 6.5 kn, the instruments' heading, speed, log and a real-like
+    # satellite receiver (its noise), its position jumping, then the receiver silent.
     skenaario = os.path.join(tyo, "skenaario.json")
     with open(skenaario, "w") as f:
         json.dump({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
@@ -150,10 +159,11 @@ try:
                    "osuudet": [{"suunta": 70, "nopeus": 6.5, "kesto": 600}],
                    "kaantymisnopeus": 3, "virta": {"suunta": 0, "nopeus": 0}, "eksyma": 0,
                    "eranto": 0, "kohina": {"suunta": 0, "nopeus": 0}, "katkot": [],
-                   "lauseet": ["HDT", "VHW", "VLW", "RMC", "ZDA"], "taajuus": 1, "siemen": 1}, f)
+                   "lauseet": ["HDT", "VHW", "VLW", "RMC", "GGA", "ZDA"], "taajuus": 1, "siemen": 1}, f)
     tallenne = os.path.join(tyo, "simulaattori.txt")
     subprocess.run(["/usr/bin/python3", simulaattori, "--skenaario", skenaario, "--tallenne",
-                    tallenne], check=True, timeout=60)
+                    tallenne, "--satelliitti", "--tapahtuma", "hyppy@%d" % HYPPY,
+                    "--tapahtuma", "vaiti@%d:%d" % VAITI], check=True, timeout=60)
     sekunnit = {}  # the sentences of each second of the sailing
     with open(tallenne) as f:
         for rivi in f:
@@ -284,15 +294,18 @@ try:
 
     # The sentences at the sailing's pace until told to stop.
     seis = threading.Event()
+    kirjoitettu = {}  # the second of the sailing: when its sentences were written
 
     def kirjoita():
         with open(putki, "w") as p:
+            alku = time.monotonic()
             for s in sorted(sekunnit):
+                time.sleep(max(0.0, alku + s - time.monotonic()))
                 if seis.is_set():
                     return
                 p.write("".join(l + "\r\n" for l in sekunnit[s]))
                 p.flush()
-                time.sleep(1)
+                kirjoitettu[s] = time.monotonic()
 
     kirjoittaja = threading.Thread(target=kirjoita, daemon=True)
     kirjoittaja.start()
@@ -303,6 +316,69 @@ try:
         kuva = os.path.join(tyo, "ruutu.xwd")
         subprocess.run(["xwd", "-root", "-silent", "-out", kuva], check=True, timeout=20)
         xwd_png(kuva, os.environ["RUVELO_KUVA"])
+
+    # The satellite watch at the window: the strip and the list of its alarms.
+    KAISTA, LISTA = "Satelliittivahdin hälytys", "Satelliittivahdin hälytykset"
+
+    def teksti(a):
+        t = a.queryText()
+        return t.getText(0, t.characterCount)
+
+    def solut(lista):
+        """The texts of a list's cells, row by row."""
+        tulos = []
+
+        def kay(a, syvyys):
+            for i in range(a.childCount):
+                c = a.getChildAtIndex(i)
+                if c is None:
+                    continue
+                if c.getRoleName() == "table cell":
+                    try:
+                        tulos.append(teksti(c))
+                    except NotImplementedError:
+                        tulos.append(c.name)
+                if syvyys < 4:
+                    kay(c, syvyys + 1)
+        kay(lista, 0)
+        return tulos
+
+    kaista = odota(lambda: etsi("label", KAISTA), "the watch's strip on the bus")
+    lista = odota(lambda: next((a for a in kaikki(sovellus()) if a.name == LISTA), None),
+                  "the watch's list on the bus")
+
+    def kaistalla():
+        return teksti(kaista)
+
+    # Clean until the jump: never an alarm, the list empty.
+    while HYPPY not in kirjoitettu:
+        if not kirjoittaja.is_alive():
+            kuole("the sentences stopped before the jump")
+        rivit, nyt = solut(lista), kaistalla()
+        if HYPPY in kirjoitettu:
+            break  # the jump is on its way: what was read may have come after it
+        if nyt != "Satelliittivahti: ei hälytyksiä" or any(c.strip() for c in rivit):
+            kuole("an alarm before the jump, at %d s of the sailing: %r (the list %r)"
+                  % (max(kirjoitettu, default=0), nyt, rivit))
+        time.sleep(0.2)
+
+    def halytys(alku, hetki, mika, raja):
+        odota(lambda: kaistalla().startswith("HÄLYTYS: ") and alku in kaistalla(),
+              'the strip to raise "%s" (it reads %r)' % (alku, kaistalla()), aika=25, vali=0.1)
+        viive = time.monotonic() - hetki
+        rivit = solut(lista)
+        if not any(alku in c for c in rivit) or "päällä" not in rivit:
+            kuole("the list does not show %r on: %r" % (alku, rivit))
+        if viive > raja:
+            kuole("%s: the alarm came %.1f s %s, past %d s" % (alku, viive, mika, raja))
+        print("signalk_ohjelmassa: %s raised %.1f s %s" % (alku, viive, mika))
+        return viive
+
+    halytys("Satelliittipaikka hyppäsi", kirjoitettu[HYPPY], "after the jump was fed", 10)
+    # Silent: no position for 10 s is the alarm's own condition, then 10 s to tell it.
+    odota(lambda: VAITI[0] in kirjoitettu, "the receiver to fall silent", aika=30)
+    halytys("Satelliittipaikkaa ei tule", kirjoitettu[VAITI[0]], "after the receiver fell silent",
+            20)
 
     # The sentences stop: the data is stale, said at once.
     seis.set()
