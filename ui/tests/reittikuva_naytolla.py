@@ -9,13 +9,13 @@
 # Usage: reittikuva_naytolla.py <ruvelo program> <nmea-simulaattori> <picture.png>
 # Exits with 0 when the plot showed both, 1 with the reason otherwise.
 import os
-import shutil
-import struct
 import subprocess
 import sys
-import tempfile
 import time
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tyopoyta  # noqa: E402
+from tyopoyta import Kuoli  # noqa: E402
 
 VIOLETTI = (170, 0, 150)   # the running leg and the live position's symbol
 ORANSSI = (215, 105, 0)    # the latest satellite position's dot
@@ -28,58 +28,21 @@ def kuole(viesti):
 
 if len(sys.argv) != 4:
     kuole("usage: reittikuva_naytolla.py <ruvelo program> <nmea-simulaattori> <picture.png>")
-for tyokalu in ("Xvfb", "openbox", "xdotool", "xwd"):
-    if not shutil.which(tyokalu):
-        kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
+for tyokalu in tyopoyta.puuttuvat(vayla=False):
+    kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
 ohjelma, simulaattori, kuvatiedosto = (os.path.abspath(a) for a in sys.argv[1:])
 
-tyo = tempfile.mkdtemp(prefix="ruvelo-kuva-")
-os.chmod(tyo, 0o700)
-ymparisto = dict(os.environ)
+# A desktop without the session bus; the program's settings in the work folder.
+poyta = tyopoyta.Tyopoyta("ruvelo-kuva-")
+tyo = poyta.tyo
 for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM"):
-    ymparisto.pop(muuttuja, None)
-ymparisto.update({"HOME": tyo, "XDG_RUNTIME_DIR": tyo, "XDG_CONFIG_HOME": os.path.join(tyo, "c"),
-                  "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi"})
-prosessit = []
-
-
-def kaynnista(komento, **kw):
-    p = subprocess.Popen(komento, env=ymparisto, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.DEVNULL, **kw)
-    prosessit.append(p)
-    return p
+    os.environ.pop(muuttuja, None)
+os.environ.update({"XDG_CONFIG_HOME": os.path.join(tyo, "c"), "LANG": "fi_FI.UTF-8",
+                   "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi"})
 
 
 def xdotool(*args):
-    return subprocess.run(["xdotool", *args], env=ymparisto, capture_output=True, text=True,
-                          timeout=10)
-
-
-def ruutu():
-    """The screen as (width, height, rows of RGB bytes)."""
-    d = subprocess.run(["xwd", "-root", "-silent"], env=ymparisto, capture_output=True,
-                       timeout=20, check=True).stdout
-    h = struct.unpack(">25I", d[:100])
-    otsake, leveys, korkeus, bitit, rivi, varit = h[0], h[4], h[5], h[11], h[12], h[19]
-    tavut = bitit // 8
-    alku = otsake + 12 * varit
-    rivit = []
-    for y in range(korkeus):
-        r = d[alku + y * rivi: alku + y * rivi + leveys * tavut]
-        rgb = bytearray()
-        for x in range(leveys):
-            rgb += bytes((r[tavut * x + 2], r[tavut * x + 1], r[tavut * x]))
-        rivit.append(bytes(rgb))
-    return leveys, korkeus, rivit
-
-
-def png(leveys, korkeus, rivit, polku):
-    def osa(t, c):
-        return struct.pack(">I", len(c)) + t + c + struct.pack(">I", zlib.crc32(t + c) & 0xffffffff)
-    raaka = b"".join(b"\x00" + r for r in rivit)
-    with open(polku, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + osa(b"IHDR", struct.pack(">IIBBBBB", leveys, korkeus, 8, 2, 0, 0, 0))
-                + osa(b"IDAT", zlib.compress(raaka, 6)) + osa(b"IEND", b""))
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=10)
 
 
 def laske(rivit, alue, vari, sallittu=30):
@@ -98,22 +61,11 @@ try:
     subprocess.run([sys.executable, simulaattori, "--lauseet", "HDT,VLW,VTG,GLL", "--tallenne",
                     tallenne], check=True, timeout=120)
 
-    luku, kirjoitus = os.pipe()
-    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1400x900x24", "-nolisten",
-               "tcp", "-noreset"], pass_fds=(kirjoitus,))
-    os.close(kirjoitus)
-    numero = b""
-    loppu = time.monotonic() + 30
-    while not numero.endswith(b"\n"):
-        osa = os.read(luku, 16)
-        if not osa or time.monotonic() > loppu:
-            kuole("Xvfb did not start")
-        numero += osa
-    os.close(luku)
-    ymparisto["DISPLAY"] = ":" + numero.decode().strip()
-    kaynnista(["openbox", "--sm-disable"])
-    time.sleep(1)
-    ruvelo = kaynnista([ohjelma, "--nmea", "file:%s:100" % tallenne])
+    try:
+        poyta.nosta("1400x900x24", vayla=False)
+    except Kuoli as e:
+        kuole(str(e))
+    ruvelo = poyta.kaynnista([ohjelma, "--nmea", "file:%s:100" % tallenne])
 
     def ikkuna(nimi):
         r = xdotool("search", "--all", "--pid", str(ruvelo.pid), "--name", "^%s$" % nimi)
@@ -150,27 +102,20 @@ try:
             arvot = dict(r.split("=") for r in g.split() if "=" in r)
             x, y = int(arvot["X"]), int(arvot["Y"])
             alue = (x, y, x + int(arvot["WIDTH"]), y + int(arvot["HEIGHT"]))
-            kuva = ruutu()
+            kuva = poyta.ruutu()
             violetti = laske(kuva[2], alue, VIOLETTI)
             oranssi = laske(kuva[2], alue, ORANSSI)
             # The symbol and the dashes, and the orange band's core with the last dot.
             if violetti >= 40 and oranssi >= 8:
-                png(*kuva, kuvatiedosto)
+                tyopoyta.kirjoita_png(kuvatiedosto, *kuva)
                 print("the plot shows the running leg (%d violet pixels) and the satellite "
                       "track (%d orange pixels); the picture is %s" % (violetti, oranssi, kuvatiedosto))
                 sys.exit(0)
         if time.monotonic() > loppu:
             if kuva:
-                png(*kuva, kuvatiedosto)
+                tyopoyta.kirjoita_png(kuvatiedosto, *kuva)
             kuole("the plot did not show the running leg and the satellite track (%s)" %
                   ("no plot window" if w is None else "%d violet, %d orange pixels; see %s" %
                    (violetti, oranssi, kuvatiedosto)))
 finally:
-    for p in reversed(prosessit):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-    shutil.rmtree(tyo, ignore_errors=True)
+    poyta.siivoa()

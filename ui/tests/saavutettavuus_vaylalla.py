@@ -15,12 +15,14 @@
 # Exits with 0 when every check holds, 1 with the failed checks listed (a missing tool is a
 # failure too).
 import os
-import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tyopoyta  # noqa: E402
+from tyopoyta import Kuoli  # noqa: E402
 
 SISALLA = "RUVELO_A11Y_SISALLA"
 
@@ -44,18 +46,10 @@ def kuole(viesti):
 
 def odota(ehto, kuvaus, aika=30.0, vali=0.2):
     """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
-    loppu = time.monotonic() + aika
-    viimeinen = None
-    while True:
-        try:
-            arvo = ehto()
-            if arvo:
-                return arvo
-        except Exception as e:  # the bus or the window may still be coming up
-            viimeinen = e
-        if time.monotonic() > loppu:
-            kuole("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
-        time.sleep(vali)
+    try:
+        return tyopoyta.odota(ehto, kuvaus, aika, vali)
+    except Kuoli as e:
+        kuole(str(e))
 
 
 # --- Outside: a private session bus for everything below -------------------------------------
@@ -63,109 +57,36 @@ def odota(ehto, kuvaus, aika=30.0, vali=0.2):
 if os.environ.get(SISALLA) != "1":
     if len(sys.argv) != 2:
         kuole("usage: saavutettavuus_vaylalla.py <ruvelo program>")
-    for tyokalu in ("dbus-run-session", "Xvfb", "openbox", "xdotool"):
-        if not shutil.which(tyokalu):
-            kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
-        kuole("at-spi2-core is not installed (scripts/deps installs it)")
-    ymparisto = dict(os.environ)
-    ymparisto[SISALLA] = "1"
-    # Nothing of the caller's desktop leaks in.
-    for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
-        ymparisto.pop(muuttuja, None)
-    try:
-        tulos = subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
-                                os.path.abspath(__file__), sys.argv[1]], env=ymparisto,
-                               timeout=240)
-    except subprocess.TimeoutExpired:
-        kuole("the check did not finish in 240 s")
-    sys.exit(tulos.returncode)
+    for puuttuva in tyopoyta.puuttuvat():
+        kuole("%s is not installed (scripts/deps installs it)" % puuttuva)
+    # Nothing of the caller's desktop leaks in; a home and a runtime folder of its own.
+    sys.exit(tyopoyta.istunnossa(SISALLA, __file__, sys.argv[1:], 240))
 
 # --- Inside the private session bus ------------------------------------------------------------
 
 ohjelma = os.path.abspath(sys.argv[1])
-tyo = tempfile.mkdtemp(prefix="ruvelo-a11y-")
-os.chmod(tyo, 0o700)
-os.environ["XDG_RUNTIME_DIR"] = tyo
-os.environ["HOME"] = tyo
-prosessit = []
-
-
-def kaynnista(komento, **kw):
-    p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
-                         stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
-    prosessit.append(p)
-    return p
-
-
-def siivoa():
-    for p in reversed(prosessit):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-    shutil.rmtree(tyo, ignore_errors=True)
+poyta = tyopoyta.Tyopoyta("ruvelo-a11y-")
+tyo = poyta.tyo
 
 
 def lopeta_signaalilla(nro, _):
-    siivoa()
+    poyta.siivoa()
     sys.exit(128 + nro)
 
 
 signal.signal(signal.SIGTERM, lopeta_signaalilla)
 
 try:
-    # The X server picks a free display itself and writes its number to the pipe.
-    luku, kirjoitus = os.pipe()
-    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", "-noreset"], pass_fds=(kirjoitus,))
-    os.close(kirjoitus)
-    numero = b""
-    loppu = time.monotonic() + 30
-    while not numero.endswith(b"\n"):
-        if time.monotonic() > loppu:
-            kuole("Xvfb did not start")
-        osa = os.read(luku, 16)
-        if not osa:
-            kuole("Xvfb did not start")
-        numero += osa
-    os.close(luku)
-    os.environ["DISPLAY"] = ":" + numero.decode().strip()
-    kaynnista(["openbox", "--sm-disable"])
-
-    def ikkunamanageri():
-        r = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True,
-                           text=True, timeout=5)
-        return r.returncode == 0 and "window id" in r.stdout
-
-    # The program comes up on a desktop whose window manager is already managing windows.
-    odota(ikkunamanageri, "the window manager")
-
-    # The accessibility bus, as the desktop session starts it: the session bus starts
-    # at-spi-bus-launcher (at-spi2-core) on the first request for its address, and the
-    # launcher the accessibility bus, on which the AT-SPI registry (at-spi2-registryd) starts
-    # when the program registers.
-    def vaylan_osoite():
-        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
-                            "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True,
-                           text=True, timeout=5)
-        return r.returncode == 0 and "unix:" in r.stdout
-
-    odota(vaylan_osoite, "the accessibility bus")
-
-    ymparisto = dict(os.environ)
-    ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                      "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
-                      "QT_ACCESSIBILITY": "1"})
-    ymparisto.pop("QT_SCALE_FACTOR", None)
-    loki = open(os.path.join(tyo, "ruvelo.log"), "w")
-    ruvelo = kaynnista([ohjelma], env=ymparisto, stdout=loki, stderr=subprocess.STDOUT, cwd=tyo)
+    # The program comes up on a desktop whose window manager is already managing windows,
+    # with the accessibility bus up.
+    try:
+        poyta.nosta()
+    except Kuoli as e:
+        kuole(str(e))
+    ruvelo = poyta.ohjelma([ohjelma], "ruvelo.log")
 
     def tulosta_loki():
-        loki.flush()
-        with open(os.path.join(tyo, "ruvelo.log")) as f:
+        with open(ruvelo.loki) as f:
             sisalto = f.read().strip()
         if sisalto:
             print("the program's output:\n" + sisalto, file=sys.stderr)
@@ -194,9 +115,9 @@ try:
     def sovellus():
         if ruvelo.poll() is not None:
             kuole("the program ended with %s" % ruvelo.returncode)
-        tyopoyta = pyatspi.Registry.getDesktop(0)
-        for i in range(tyopoyta.childCount):
-            a = tyopoyta.getChildAtIndex(i)
+        tyopoyta_ = pyatspi.Registry.getDesktop(0)
+        for i in range(tyopoyta_.childCount):
+            a = tyopoyta_.getChildAtIndex(i)
             if a is not None and a.name == "ruvelo":
                 return a
         return None
@@ -752,4 +673,4 @@ try:
         sys.exit(1)
     print("saavutettavuus_vaylalla: every check holds")
 finally:
-    siivoa()
+    poyta.siivoa()

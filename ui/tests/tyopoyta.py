@@ -38,10 +38,12 @@ def odota(ehto, kuvaus, aika=30.0, vali=0.2):
 TYOKALUT = ("dbus-run-session", "Xvfb", "openbox", "xdotool", "xwd")
 
 
-def puuttuvat(lisaa=()):
-    """The tools this machine lacks (scripts/deps installs them)."""
-    puuttuu = [t for t in TYOKALUT + tuple(lisaa) if not shutil.which(t)]
-    if not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
+def puuttuvat(lisaa=(), vayla=True):
+    """The tools this machine lacks (scripts/deps installs them); without `vayla`, those of
+    the session bus and the accessibility bus are not asked for."""
+    tyokalut = TYOKALUT if vayla else tuple(t for t in TYOKALUT if t != "dbus-run-session")
+    puuttuu = [t for t in tyokalut + tuple(lisaa) if not shutil.which(t)]
+    if vayla and not os.path.exists("/usr/libexec/at-spi-bus-launcher"):
         puuttuu.append("at-spi2-core")
     return puuttuu
 
@@ -100,10 +102,12 @@ class Tyopoyta:
                     p.wait(5)
         shutil.rmtree(self.tyo, ignore_errors=True)
 
-    def nosta(self):
+    def nosta(self, ruutu="1024x768x24", vayla=True):
+        """The X server with a screen of `ruutu` (width x height x depth) and the window
+        manager; with `vayla` also the accessibility bus (which needs the session bus)."""
         # The X server picks a free display itself and writes its number to the pipe.
         luku, kirjoitus = os.pipe()
-        self.kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24",
+        self.kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", ruutu,
                         "-nolisten", "tcp", "-noreset"], pass_fds=(kirjoitus,))
         os.close(kirjoitus)
         numero = b""
@@ -125,6 +129,8 @@ class Tyopoyta:
             return r.returncode == 0 and "window id" in r.stdout
 
         odota(ikkunamanageri, "the window manager")
+        if not vayla:
+            return
 
         # The session bus starts at-spi-bus-launcher on the first request for its address,
         # and the launcher the accessibility bus, where the registry starts when a program
@@ -153,9 +159,12 @@ class Tyopoyta:
 
     def kuvaa(self, polku):
         """The whole screen as a PNG file at `polku`."""
-        xwd = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=20,
-                             check=True).stdout
-        kirjoita_png(polku, *lue_xwd(xwd))
+        kirjoita_png(polku, *self.ruutu())
+
+    def ruutu(self):
+        """The whole screen as (width, height, rows of RGB bytes)."""
+        return lue_xwd(subprocess.run(["xwd", "-root", "-silent"], capture_output=True,
+                                      timeout=20, check=True).stdout)
 
 
 def lue_xwd(data):

@@ -15,16 +15,16 @@
 # Exits with 0 when every check holds, 1 with the failed checks listed.
 import json
 import os
-import struct
-import zlib
-import shutil
 import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tyopoyta  # noqa: E402
+from tyopoyta import Kuoli  # noqa: E402
 
 SISALLA = "RUVELO_VAHTI_SISALLA"
 HYPPY = 40       # s: from here on the satellite's position is 0,5 M farther east
@@ -46,95 +46,24 @@ def kuole(viesti):
 
 def odota(ehto, kuvaus, aika=30.0, vali=0.2):
     """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
-    loppu = time.monotonic() + aika
-    viimeinen = None
-    while True:
-        try:
-            arvo = ehto()
-            if arvo:
-                return arvo
-        except Exception as e:
-            viimeinen = e
-        if time.monotonic() > loppu:
-            kuole("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
-        time.sleep(vali)
+    try:
+        return tyopoyta.odota(ehto, kuvaus, aika, vali)
+    except Kuoli as e:
+        kuole(str(e))
 
 
 if os.environ.get(SISALLA) != "1":
     if len(sys.argv) != 3:
         kuole("usage: vahti_vaylalla.py <ruvelo program> <scenario simulator>")
-    for tyokalu in ("dbus-run-session", "Xvfb", "openbox", "xdotool"):
-        if not shutil.which(tyokalu):
-            kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
-    ymparisto = dict(os.environ)
-    ymparisto[SISALLA] = "1"
-    for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
-        ymparisto.pop(muuttuja, None)
-    try:
-        tulos = subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
-                                os.path.abspath(__file__), *sys.argv[1:]], env=ymparisto,
-                               timeout=240)
-    except subprocess.TimeoutExpired:
-        kuole("the check did not finish in 240 s")
-    sys.exit(tulos.returncode)
+    for puuttuva in tyopoyta.puuttuvat():
+        kuole("%s is not installed (scripts/deps installs it)" % puuttuva)
+    sys.exit(tyopoyta.istunnossa(SISALLA, __file__, sys.argv[1:], 240))
 
 ohjelma = os.path.abspath(sys.argv[1])
 simulaattori = os.path.abspath(sys.argv[2])
-tyo = tempfile.mkdtemp(prefix="ruvelo-vahti-")
-os.chmod(tyo, 0o700)
-os.environ["XDG_RUNTIME_DIR"] = tyo
-os.environ["HOME"] = tyo
-prosessit = []
-
-
-def kaynnista(komento, **kw):
-    p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
-                         stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
-    prosessit.append(p)
-    return p
-
-
-def siivoa():
-    for p in reversed(prosessit):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-    shutil.rmtree(tyo, ignore_errors=True)
-
-
-signal.signal(signal.SIGTERM, lambda nro, _: (siivoa(), sys.exit(128 + nro)))
-
-
-def png_xwdsta(xwd, png):
-    """A 24-bit screen dump of xwd (ZPixmap) written as a PNG."""
-    with open(xwd, "rb") as f:
-        data = f.read()
-    k = struct.unpack(">25I", data[:100])
-    koko, leveys, korkeus, jarjestys, bitit, rivi, varit = k[0], k[4], k[5], k[7], k[11], \
-        k[12], k[19]
-    # Three or four bytes a pixel, as the header says; each row `rivi` bytes.
-    tavut = bitit // 8
-    if k[2] != 2 or bitit not in (24, 32) or tavut not in (3, 4):
-        raise ValueError("not a 24-bit ZPixmap dump: %r" % (k,))
-    kuva = data[koko + 12 * varit:]
-    raaka = bytearray()
-    for y in range(korkeus):
-        r = kuva[y * rivi:y * rivi + leveys * tavut]
-        raaka.append(0)
-        for x in range(leveys):
-            p = r[tavut * x:tavut * x + 3]
-            raaka += bytes((p[2], p[1], p[0])) if jarjestys == 0 else bytes(p)
-
-    def osa(laji, sisalto):
-        return struct.pack(">I", len(sisalto)) + laji + sisalto + \
-            struct.pack(">I", zlib.crc32(laji + sisalto) & 0xFFFFFFFF)
-    with open(png, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + osa(b"IHDR", struct.pack(">IIBBBBB", leveys, korkeus, 8, 2,
-                                                                   0, 0, 0)) +
-                osa(b"IDAT", zlib.compress(bytes(raaka), 6)) + osa(b"IEND", b""))
+poyta = tyopoyta.Tyopoyta("ruvelo-vahti-")
+tyo = poyta.tyo
+signal.signal(signal.SIGTERM, lambda nro, _: (poyta.siivoa(), sys.exit(128 + nro)))
 
 
 try:
@@ -164,43 +93,16 @@ try:
         s.bind(("127.0.0.1", 0))
         portti = s.getsockname()[1]
 
-    luku, kirjoitus = os.pipe()
-    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", "-noreset"], pass_fds=(kirjoitus,))
-    os.close(kirjoitus)
-    numero = b""
-    loppu = time.monotonic() + 30
-    while not numero.endswith(b"\n"):
-        osa = os.read(luku, 16)
-        if not osa or time.monotonic() > loppu:
-            kuole("Xvfb did not start")
-        numero += osa
-    os.close(luku)
-    os.environ["DISPLAY"] = ":" + numero.decode().strip()
-    kaynnista(["openbox", "--sm-disable"])
-    odota(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                capture_output=True, text=True,
-                                                timeout=5).stdout, "the window manager")
-    odota(lambda: "unix:" in subprocess.run(["dbus-send", "--session", "--print-reply",
-                                             "--dest=org.a11y.Bus", "/org/a11y/bus",
-                                             "org.a11y.Bus.GetAddress"], capture_output=True,
-                                            text=True, timeout=5).stdout,
-          "the accessibility bus")
-
-    ymparisto = dict(os.environ)
-    ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                      "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
-                      "QT_ACCESSIBILITY": "1"})
-    ymparisto.pop("QT_SCALE_FACTOR", None)
-    lokipolku = os.path.join(tyo, "ruvelo.log")
-    loki = open(lokipolku, "w")
-    ruvelo = kaynnista([ohjelma, "--nmea", "udp:%d" % portti], env=ymparisto, stdout=loki,
-                       stderr=subprocess.STDOUT, cwd=tyo)
+    try:
+        poyta.nosta()
+    except Kuoli as e:
+        kuole(str(e))
+    ruvelo = poyta.ohjelma([ohjelma, "--nmea", "udp:%d" % portti], "ruvelo.log")
+    lokipolku = ruvelo.loki
 
     def kerro_tilanne():
         print("the program %s" % ("runs" if ruvelo.poll() is None
                                   else "ended with %s" % ruvelo.returncode), file=sys.stderr)
-        loki.flush()
         with open(lokipolku) as f:
             sisalto = f.read().strip()
         if sisalto:
@@ -222,9 +124,9 @@ try:
     def sovellus():
         if ruvelo.poll() is not None:
             kuole("the program ended with %s" % ruvelo.returncode)
-        tyopoyta = pyatspi.Registry.getDesktop(0)
-        for i in range(tyopoyta.childCount):
-            a = tyopoyta.getChildAtIndex(i)
+        tyopoyta_ = pyatspi.Registry.getDesktop(0)
+        for i in range(tyopoyta_.childCount):
+            a = tyopoyta_.getChildAtIndex(i)
             if a is not None and a.name == "ruvelo":
                 return a
         return None
@@ -389,9 +291,7 @@ try:
 
     kuvaksi = os.environ.get("RUVELO_KUVAKAAPPAUS")
     if kuvaksi:
-        xwd = os.path.join(tyo, "ruutu.xwd")
-        subprocess.run(["xwd", "-root", "-silent", "-out", xwd], check=True, timeout=20)
-        png_xwdsta(xwd, kuvaksi)
+        poyta.kuvaa(kuvaksi)
 
     # The satellite position as a fix while the alarm is on: asked first; Escape is No.
     ota = nimella(OTA, vahti)
@@ -442,4 +342,4 @@ try:
         sys.exit(1)
     print("vahti_vaylalla: every check holds (the alarm came %.1f s after the first data)" % nahty)
 finally:
-    siivoa()
+    poyta.siivoa()
