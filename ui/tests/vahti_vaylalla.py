@@ -8,8 +8,14 @@
 # accepted by keyboard, the alarm's text in the watch's strip, its announcement heard, the
 # alarm listed; "Ota satelliittipaikka havainnoksi" asks first while the alarm is on, and
 # Escape (No) keeps no fix (the journal gets none); "Kuittaa" by its key (F9) acknowledges
-# the alarm, which is announced and listed. With RUVELO_KUVAKAAPPAUS=FILE.png set, the
-# screen with the alarm is saved there (taken with xwd, written as PNG here).
+# the alarm, which is announced and listed. At the same time a second and a third copy of
+# the program on the same desktop, each fed on a port of its own by the simulator as a real
+# receiver: the position dragged at 3 kn from 20 s, and marked invalid (RMC V, GGA quality
+# 0) from 20 s for 8 s; neither strip shows an alarm before its event, and after it the
+# strip reads "HÄLYTYS: " with the alarm's text and the list has it "päällä" (the drag
+# within 90 s, the invalid position within 25 s; the delays are printed). With
+# RUVELO_KUVAKAAPPAUS=FILE.png set, the screen with the alarm is saved there (taken with
+# xwd, written as PNG here).
 #
 # Usage: vahti_vaylalla.py <ruvelo program> <scenario simulator>
 # Exits with 0 when every check holds, 1 with the failed checks listed.
@@ -29,6 +35,13 @@ from tyopoyta import Kuoli  # noqa: E402
 SISALLA = "RUVELO_VAHTI_SISALLA"
 HYPPY = 40       # s: from here on the satellite's position is 0,5 M farther east
 KESTO = 70       # s sailed and sent
+# The second and third program, at the same time on the same desktop, each on a port of its
+# own: the position dragged at the simulator's 3 kn from RAAHAUS on, and marked invalid from
+# VIRHEELLINEN for VIRHEKESTO s (shorter than the 10 s that would make it "no position").
+RAAHAUS, RAAHAUSKESTO, RAAHAUSAIKA = 20, 100, 60 + 30        # s: event, sent, goal + margin
+VIRHEELLINEN, VIRHEKESTO, VIRHEAIKA = 20, 8, 10 + 15        # s: event, its length, goal + margin
+RAAHAUSTEKSTI = "Satelliittipaikan mukaan virta on suurinta sallittua voimakkaampi"
+VIRHETEKSTI = "Satelliittipaikka ei kelpaa"
 selvitys = None
 
 
@@ -77,21 +90,33 @@ try:
                    "eksyma": 0, "eranto": 0, "kohina": {"suunta": 0.2, "nopeus": 0.05},
                    "katkot": [], "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1,
                    "siemen": 5}, f)
-    tallenne = os.path.join(tyo, "vahti.txt")
-    subprocess.run([sys.executable, simulaattori, "--skenaario", skenaario, "--tallenne",
-                    tallenne, "--tapahtuma", "hyppy@%d" % HYPPY], check=True, timeout=60)
-    sekunnit = {}
-    with open(tallenne) as f:
-        for rivi in f:
-            if rivi.startswith("#"):
-                continue
-            aika, lause = rivi.rstrip("\n").split(" ", 1)
-            sekunnit.setdefault(float(aika), []).append(lause)
+    def lauseet(nimi, *valinnat):
+        """The simulator's sentences, by the second they are sent at."""
+        tallenne = os.path.join(tyo, nimi + ".txt")
+        subprocess.run([sys.executable, simulaattori, "--skenaario", skenaario, "--tallenne",
+                        tallenne, *valinnat], check=True, timeout=60)
+        sekunnit = {}
+        with open(tallenne) as f:
+            for rivi in f:
+                if rivi.startswith("#"):
+                    continue
+                aika, lause = rivi.rstrip("\n").split(" ", 1)
+                sekunnit.setdefault(float(aika), []).append(lause)
+        return sekunnit
 
-    # A free port of loopback.
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
-        s.bind(("127.0.0.1", 0))
-        portti = s.getsockname()[1]
+    sekunnit = lauseet("vahti", "--tapahtuma", "hyppy@%d" % HYPPY)
+    raahaussekunnit = lauseet("raahaus", "--satelliitti", "--kesto", str(RAAHAUSKESTO),
+                              "--tapahtuma", "raahaus@%d" % RAAHAUS)
+    virhesekunnit = lauseet("virheellinen", "--satelliitti", "--tapahtuma",
+                            "virheellinen@%d:%d" % (VIRHEELLINEN, VIRHEKESTO))
+
+    def vapaa_portti():
+        """A free port of loopback."""
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+            s.bind(("127.0.0.1", 0))
+            return s.getsockname()[1]
+
+    portti = vapaa_portti()
 
     try:
         poyta.nosta()
@@ -100,13 +125,32 @@ try:
     ruvelo = poyta.ohjelma([ohjelma, "--nmea", "udp:%d" % portti], "ruvelo.log")
     lokipolku = ruvelo.loki
 
+    class Toinen:
+        """Another copy of the program, fed with another event, watched meanwhile."""
+
+        def __init__(self, nimi, sekunnit, alku, teksti, raja):
+            self.nimi, self.sekunnit, self.alku, self.teksti, self.raja = (
+                nimi, sekunnit, alku, teksti, raja)
+            self.portti = vapaa_portti()
+            self.p = poyta.ohjelma([ohjelma, "--nmea", "udp:%d" % self.portti], nimi + ".log")
+            self.kaista = self.lista = None
+            self.ennen = []       # alarms in the strip before the event
+            self.muut = []        # other alarms in the strip after it
+            self.nahty = None     # s from the first data to the alarm seen in the strip
+            self.rivit = None     # the list's cells once it has the alarm on
+
+    toiset = [Toinen("raahaus", raahaussekunnit, RAAHAUS, RAAHAUSTEKSTI, RAAHAUSAIKA),
+              Toinen("virheellinen", virhesekunnit, VIRHEELLINEN, VIRHETEKSTI, VIRHEAIKA)]
+
     def kerro_tilanne():
         print("the program %s" % ("runs" if ruvelo.poll() is None
                                   else "ended with %s" % ruvelo.returncode), file=sys.stderr)
-        with open(lokipolku) as f:
-            sisalto = f.read().strip()
-        if sisalto:
-            print("the program's output:\n" + sisalto, file=sys.stderr)
+        for polku in [lokipolku] + [o.p.loki for o in toiset]:
+            with open(polku) as f:
+                sisalto = f.read().strip()
+            if sisalto:
+                print("the output in %s:\n%s" % (os.path.basename(polku), sisalto),
+                      file=sys.stderr)
 
     selvitys = kerro_tilanne
 
@@ -121,13 +165,14 @@ try:
         if not ehto:
             virheet.append(viesti)
 
-    def sovellus():
-        if ruvelo.poll() is not None:
-            kuole("the program ended with %s" % ruvelo.returncode)
+    def sovellus(p=None):
+        p = ruvelo if p is None else p
+        if p.poll() is not None:
+            kuole("the program %s ended with %s" % (os.path.basename(p.loki), p.returncode))
         tyopoyta_ = pyatspi.Registry.getDesktop(0)
         for i in range(tyopoyta_.childCount):
             a = tyopoyta_.getChildAtIndex(i)
-            if a is not None and a.name == "ruvelo":
+            if a is not None and a.name == "ruvelo" and a.get_process_id() == p.pid:
                 return a
         return None
 
@@ -143,8 +188,8 @@ try:
             for c in lapset(a):
                 yield from kaikki(c, syvyys + 1)
 
-    def ikkuna():
-        a = sovellus()
+    def ikkuna(p=None):
+        a = sovellus(p)
         for c in (lapset(a) if a is not None else ()):
             if c.getRoleName() == "frame" and c.name == "Ruvelo":
                 return c
@@ -198,6 +243,34 @@ try:
     tarkista(teksti(nimella(KAISTA, vahti)) == "Satelliittivahti: ei hälytyksiä",
              "before any data the strip reads %r" % teksti(nimella(KAISTA, vahti)))
 
+    # The other two programs' strips and lists, found before their data comes.
+    for o in toiset:
+        ik = odota(lambda: ikkuna(o.p), "%s: the main window on the accessibility bus" % o.nimi)
+        paneeli = odota(lambda: nimella("Satelliittivahti", ik),
+                        "%s: the satellite watch's panel on the bus" % o.nimi)
+        o.kaista = odota(lambda: nimella(KAISTA, paneeli), "%s: the strip" % o.nimi)
+        o.lista = odota(lambda: nimella(LISTA, paneeli), "%s: the list" % o.nimi)
+
+    def seuraa():
+        """What the other programs' strips read now, by the time since the first data."""
+        for o in toiset:
+            if o.nahty is not None:
+                if o.rivit is None and time.monotonic() - alku < o.nahty + 5:
+                    rivit = solut(o.lista)
+                    if any((s or "").startswith(o.teksti) for s in rivit) and "päällä" in rivit:
+                        o.rivit = rivit
+                continue
+            luettu = teksti(o.kaista) or ""
+            t = time.monotonic() - alku
+            if not luettu.startswith("HÄLYTYS"):
+                continue
+            if t < o.alku:
+                o.ennen.append("%.1f s: %s" % (t, luettu))
+            elif luettu.startswith("HÄLYTYS: " + o.teksti):
+                o.nahty = t
+            elif len(o.muut) < 5:
+                o.muut.append("%.1f s: %s" % (t, luettu))
+
     def xdotool(*args):
         subprocess.run(["xdotool", *args], check=True, timeout=10,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -232,20 +305,22 @@ try:
                 pass
             if any(i.startswith(alku) for i in ilmoitukset):
                 return True
+            seuraa()
             time.sleep(0.05)
         return False
 
     # The sentences to 127.0.0.1 at the pace they were sailed, from a thread of their own.
     alku = time.monotonic()
 
-    def laheta():
+    def laheta(sekunnit, portti):
         with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as lahetin:
             for t in sorted(sekunnit):
                 time.sleep(max(0.0, alku + t - time.monotonic()))
                 lahetin.sendto("".join(l + "\r\n" for l in sekunnit[t]).encode(),
                                ("127.0.0.1", portti))
 
-    threading.Thread(target=laheta, daemon=True).start()
+    for lahde in [(sekunnit, portti)] + [(o.sekunnit, o.portti) for o in toiset]:
+        threading.Thread(target=laheta, args=lahde, daemon=True).start()
 
     def lahettaen(ehto, kuvaus, aika):
         """Waits for `ehto`, hearing the announcements meanwhile."""
@@ -258,6 +333,7 @@ try:
                     return True
             except Exception:
                 pass
+            seuraa()
             time.sleep(0.05)
         kuole("timed out waiting for %s (heard %r)" % (kuvaus, ilmoitukset))
 
@@ -333,6 +409,22 @@ try:
     tarkista("kuitattu" in rivit, "after F9 the list reads %r" % rivit)
     tarkista(not nimella(KUITTAA, vahti).getState().contains(pyatspi.STATE_ENABLED),
              "Kuittaa is still on after the acknowledgement")
+
+    # The drag and the invalid position, at the other two programs meanwhile.
+    for o in toiset:
+        lahettaen(lambda: o.rivit is not None or time.monotonic() - alku > max(
+                  o.alku + o.raja, (o.nahty or 0) + 5), "%s: the alarm listed" % o.nimi,
+                  o.alku + o.raja + 10)
+        tarkista(not o.ennen, "%s: an alarm before the event: %r" % (o.nimi, o.ennen))
+        if o.nahty is None:
+            tarkista(False, "%s: no %r in the strip %d s after the event (it read %r; %r)"
+                     % (o.nimi, o.teksti, o.raja, teksti(o.kaista), o.muut))
+            continue
+        tarkista(not o.muut, "%s: other alarms after the event: %r" % (o.nimi, o.muut))
+        tarkista(o.rivit is not None, "%s: the alarm not listed \"päällä\" within 5 s of the "
+                 "strip; the list reads %r" % (o.nimi, solut(o.lista)))
+        print("vahti_vaylalla: the %s alarm in the strip %.1f s after the event"
+              % (o.nimi, o.nahty - o.alku))
 
     if virheet:
         print("vahti_vaylalla: FAILED", file=sys.stderr)
