@@ -7,11 +7,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -39,10 +42,27 @@ class ModalWatch : public QObject {
   const QStringList& unexpected() const { return unexpected_; }
 
  private:
+  // A window once handed out stays handled while it is shown: a dialog still open after its
+  // handler returned (waiting for its own model, or under a question it asked) is not the
+  // next modal window.
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Hide) {
+      handled_.removeIf([o](const QPointer<QObject>& p) { return p.data() == o; });
+      o->removeEventFilter(this);
+    }
+    return false;
+  }
+
   void poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == handling_) return;
+    handled_.removeIf([](const QPointer<QObject>& p) { return p.isNull(); });
+    if (!modal || modal == handling_ ||
+        std::any_of(handled_.cbegin(), handled_.cend(),
+                    [modal](const QPointer<QObject>& p) { return p.data() == modal; }))
+      return;
     handling_ = modal;
+    handled_ << QPointer<QObject>(modal);
+    modal->installEventFilter(this);
     if (expected_) {
       auto f = std::move(expected_);
       expected_ = nullptr;
@@ -63,6 +83,7 @@ class ModalWatch : public QObject {
   QTimer timer_;
   std::function<void(QWidget*)> expected_;
   QPointer<QWidget> handling_;
+  QList<QPointer<QObject>> handled_;
   QStringList unexpected_;
 };
 

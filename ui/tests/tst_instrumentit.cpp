@@ -643,7 +643,8 @@ class TstInstrumentit : public QObject {
   // "Päätä etappi" the second. The recording replayed at 100x into a second window, its
   // last leg closed likewise, gives the same table, every column.
   void liveAndReplayAgree() {
-    const instrumentit::Muodostusasetukset asetukset{.kaantoAika = 20};
+    instrumentit::Muodostusasetukset asetukset;
+    asetukset.kaantoAika = 20;
     const QString skenaario = dir.filePath(QStringLiteral("elava.json"));
     {
       QFile f(skenaario);

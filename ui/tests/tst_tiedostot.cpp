@@ -4,7 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -302,13 +304,23 @@ class TstTiedostot : public QObject {
   // After each file dialog, and the overwrite question answered with the mouse, the main
   // window is active again with the focus in the field it was in, its unchecked text kept,
   // and no exit or enter check has run: the keyboard goes on where it was.
-  // Accepts the dialog as soon as it gives `file` as its selection.
-  static void acceptWhenSelected(QFileDialog* d, const QString& file) {
-    QTimer::singleShot(0, d, [d, file] {
-      if (d->selectedFiles().value(0) == file)
+  // Accepts the dialog as soon as it gives `file` as its selection. The toolkit's dialog
+  // leaves its name field alone when that field already has the focus, which on a loaded
+  // machine it may have before `selectFile` was called: the name is then put into the field
+  // as typed there. After 30 s the dialog is cancelled, so that a failure ends the test
+  // instead of holding it.
+  static void acceptWhenSelected(QFileDialog* d, const QString& file, int tries = 1500) {
+    QTimer::singleShot(tries == 1500 ? 0 : 20, d, [d, file, tries] {
+      if (d->selectedFiles().value(0) == file) {
         static_cast<QDialog*>(d)->accept();
-      else
-        QTimer::singleShot(20, d, [d, file] { acceptWhenSelected(d, file); });
+      } else if (tries == 0) {
+        d->reject();
+      } else {
+        d->selectFile(file);
+        auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (name && name->hasFocus()) name->setText(QFileInfo(file).fileName());
+        acceptWhenSelected(d, file, tries - 1);
+      }
     });
   }
 
