@@ -168,16 +168,20 @@ struct Ikkuna {
     return QString::fromStdString(w->laskenta().view().cell(col, row));
   }
   int rows() const { return w->laskenta().view().rowCount(); }
-  // The calculation saved to `polku` by "Tallenna laskenta", or `polku` opened by "Avaa
-  // laskenta": the file chooser answers `polku` (from now on, until it is set again).
-  void tallenna(const QString& polku) const {
+  // The file menu's chooser answers `polku` to every question from now on (until it is set
+  // again), as a navigator picking that file would.
+  void valitsee(const QString& polku) const {
     w->tiedostot().setValitsin(
         [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+  }
+  // The calculation saved to `polku` by "Tallenna laskenta", or `polku` opened by "Avaa
+  // laskenta" (the chooser answering `polku` from now on).
+  void tallenna(const QString& polku) const {
+    valitsee(polku);
     get<QAction>("Tallennalaskenta1")->trigger();
   }
   void avaa(const QString& polku) const {
-    w->tiedostot().setValitsin(
-        [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+    valitsee(polku);
     get<QAction>("Avaalaskenta1")->trigger();
   }
   bool on(sheet::Command c) const { return w->laskenta().view().isEnabled(c); }

@@ -40,7 +40,6 @@
 #include "ui/reittikuva.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tests/instrumenttitesti.h"
-#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -374,8 +373,7 @@ class TstInstrumentit : public QObject {
     QVERIFY(ik->w->instrumenttipaneeli());
     // "Tallenna instrumenttidata" from the start of the replay.
     const QString tallennettu = dir.filePath(QStringLiteral("tallennettu.nmea"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallennettu; });
+    ik->valitsee(tallennettu);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
@@ -643,8 +641,7 @@ class TstInstrumentit : public QObject {
     QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
     QTRY_COMPARE(elava.lahde()->tila(), lahteet::Lahde::Tila::Auki);
     const QString tallenne = dir.filePath(QStringLiteral("elava.nmea"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallenne; });
+    ik->valitsee(tallenne);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();

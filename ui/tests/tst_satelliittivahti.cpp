@@ -30,7 +30,6 @@
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
 #include "ui/tests/instrumenttitesti.h"
-#include "ui/tiedostokomennot.h"
 #include "ui/vahtipaneeli.h"
 
 namespace {
@@ -105,8 +104,7 @@ class TstSatelliittivahti : public QObject {
               kuullut << ik->w->ilmoittaja().teksti();
             });
     const QString tallenne = dir.filePath(QStringLiteral("tallennettu.txt"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallenne; });
+    ik->valitsee(tallenne);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
