@@ -6,6 +6,7 @@
 #include <QSettings>
 
 #include "instrumentit/signalk.h"
+#include "lahteet/asetukset.h"
 #include "lahteet/udplahde.h"
 
 namespace lahteet {
@@ -13,10 +14,6 @@ namespace lahteet {
 namespace {
 
 constexpr const char* kTunnusAvain = "signalk/paasytunnus";
-
-QSettings Asetukset() {
-  return QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
-}
 
 // The HTTP status the server answered the WebSocket's opening with, or 0.
 int HttpTila(const QString& virhe) {
@@ -99,11 +96,11 @@ QString SignalKLahde::palvelin() const {
 }
 
 QString SignalKLahde::Tunnus() {
-  return Asetukset().value(kTunnusAvain).toString();
+  return KayttajanAsetukset().value(kTunnusAvain).toString();
 }
 
 bool SignalKLahde::AsetaTunnus(const QString& tunnus) {
-  QSettings a = Asetukset();
+  QSettings a = KayttajanAsetukset();
   if (tunnus.isEmpty())
     a.remove(kTunnusAvain);
   else

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "lahteet/asetukset.h"
 #include "lahteet/lahde.h"
 #include "lahteet/sarjalahde.h"
 #include "lahteet/signalklahde.h"
@@ -28,10 +29,6 @@
 #include "ui/tiedostokomennot.h"
 
 namespace {
-
-QSettings Asetukset() {
-  return QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
-}
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -307,7 +304,7 @@ QString Etumerkki(int n) {
 
 Instrumenttiasetukset LueInstrumenttiasetukset() {
   using namespace instrumentit;
-  const QSettings s = Asetukset();
+  const QSettings s = lahteet::KayttajanAsetukset();
   auto arvo = [&s](const char* avain, const Asetusraja& raja) {
     const QVariant v = s.value(QLatin1String(avain));
     return v.isValid() ? AsetusTaiOletus(S(v.toString()), raja) : raja.oletus;
@@ -330,7 +327,7 @@ Instrumenttiasetukset LueInstrumenttiasetukset() {
 }
 
 void TallennaInstrumenttiarvot(const Instrumenttiasetukset& a) {
-  QSettings s = Asetukset();
+  QSettings s = lahteet::KayttajanAsetukset();
   s.setValue(QLatin1String(kAsetusEksyma), a.eksyma);
   s.setValue(QLatin1String(kAsetusEranto), a.eranto);
   // Kept as typed ("2,0"), read back by the same rule.
@@ -349,7 +346,7 @@ instrumentit::Vahtiasetukset Vahtiasetuksiksi(int halytysvirta,
 }
 
 void TallennaInstrumenttilahde(const lahteet::Lahdemaaritys& m) {
-  Asetukset().setValue(QLatin1String(kAsetusLahde), Q(lahteet::LahdeTeksti(m)));
+  lahteet::KayttajanAsetukset().setValue(QLatin1String(kAsetusLahde), Q(lahteet::LahdeTeksti(m)));
 }
 
 // ---------------------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "lahteet/asetukset.h"
 #include "nav/nav.h"
 #include "plot/ikkunapaikka.h"
 #include "plot/sijoittelu.h"
@@ -783,15 +784,12 @@ plot::Suorakaide S(const QRect& r) {
   return {r.x(), r.y(), r.width(), r.height()};
 }
 
-QSettings Asetukset() {
-  return QSettings(QStringLiteral("ruvelo"), QStringLiteral("ruvelo"));
-}
-
 }  // namespace
 
 void Reittikuva::sijoita() {
   // Where the navigator last put it, while that is on a screen.
-  const QRect muistettu = Asetukset().value(QLatin1String(kReittikuvanPaikka)).toRect();
+  const QRect muistettu =
+      lahteet::KayttajanAsetukset().value(QLatin1String(kReittikuvanPaikka)).toRect();
   std::vector<plot::Suorakaide> ruudut;
   for (const QScreen* r : QGuiApplication::screens()) ruudut.push_back(S(r->availableGeometry()));
   if (muistettu.isValid() && plot::Ruudulla(S(muistettu), ruudut)) {
@@ -813,7 +811,7 @@ void Reittikuva::sijoita() {
 
 void Reittikuva::muista() {
   if (!sijoitettu_) return;
-  Asetukset().setValue(QLatin1String(kReittikuvanPaikka), QRect(pos(), size()));
+  lahteet::KayttajanAsetukset().setValue(QLatin1String(kReittikuvanPaikka), QRect(pos(), size()));
 }
 
 void Reittikuva::hideEvent(QHideEvent* e) {

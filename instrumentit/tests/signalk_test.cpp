@@ -12,39 +12,12 @@
 #include <ostream>
 #include <string>
 
+#include "instrumentit/tests/kuvaus.h"
+
 namespace instrumentit {
 namespace {
 
-std::string Kuvaus(const Sentence& s) {
-  std::string k;
-  const auto lisaa = [&](const char* nimi, const std::optional<double>& v) {
-    if (!v) return;
-    char t[64];
-    std::snprintf(t, sizeof t, "%s%s=%.4f", k.empty() ? "" : " ", nimi, *v);
-    k += t;
-  };
-  const auto kokonais = [&](const char* nimi, const std::optional<int>& v) {
-    if (v) lisaa(nimi, static_cast<double>(*v));
-  };
-  lisaa("true", s.heading_true);
-  lisaa("mag", s.heading_magnetic);
-  lisaa("compass", s.heading_compass);
-  lisaa("dev", s.deviation);
-  lisaa("var", s.variation);
-  lisaa("stw", s.water_speed);
-  lisaa("log", s.log_total);
-  lisaa("trip", s.log_trip);
-  lisaa("lat", s.latitude);
-  lisaa("lon", s.longitude);
-  lisaa("cog", s.cog_true);
-  lisaa("cogm", s.cog_magnetic);
-  lisaa("sog", s.sog);
-  lisaa("utc", s.utc_seconds);
-  kokonais("y", s.year);
-  kokonais("m", s.month);
-  kokonais("d", s.day);
-  return k;
-}
+using koe::Kuvaus;
 
 const char* const kHello =
     R"({"name":"signalk-server","version":"2.23.0","self":"vessels.urn:mrn:signalk:uuid:c0d79334-4e25-4245-8892-54e8ccc8021d","roles":["master","main"],"timestamp":"2027-01-04T18:00:00.000Z"})";

@@ -13,9 +13,7 @@
 //   through: every message read, none bad, the positions where the passage was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QNetworkInterface>
@@ -35,6 +33,7 @@
 #include "lahteet/signalklahde.h"
 #include "lahteet/tallentaja.h"
 #include "lahteet/tiedostolahde.h"
+#include "omaverkko.h"
 #include "vastaanotin.h"
 
 namespace lahteet {
@@ -43,13 +42,8 @@ namespace {
 using namespace testing;
 using namespace instrumentit;
 
-constexpr const char* kOmaVerkko = "RUVELO_OMA_VERKKO";
 const QString kPalvelin = QStringLiteral(RUVELO_SIGNALK_PALVELIN);
 constexpr int kPortti = 3000;
-
-QStringList Unshare() {
-  return ::geteuid() == 0 ? QStringList{"-n"} : QStringList{"-rn"};
-}
 
 std::vector<std::string> Rivit(const QString& polku) {
   std::vector<std::string> rivit;
@@ -220,16 +214,6 @@ class SignalKPalvelin : public ::testing::Test {
 QTemporaryDir* SignalKPalvelin::kansio_ = nullptr;
 QProcess* SignalKPalvelin::palvelin_ = nullptr;
 
-std::size_t Paivityksia(const std::vector<std::string>& viestit) {
-  std::size_t n = 0;
-  for (const std::string& v : viestit) {
-    for (std::size_t i = v.find("\"values\""); i != std::string::npos;
-         i = v.find("\"values\"", i + 1))
-      ++n;
-  }
-  return n;
-}
-
 TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
   // Three sections, two alterations of course, the heading from a gyro, the log, the
   // satellites' position and time: the sentences the server's parser maps.
@@ -348,7 +332,9 @@ TEST_F(SignalKPalvelin, SimulaattoriSamatEtapitKuinSuoraan) {
     EXPECT_EQ(a.syy, b.syy);
     ASSERT_EQ(a.kentat.size(), b.kentat.size());
     for (std::size_t k = 0; k < a.kentat.size(); ++k) {
-      if (k != 1) EXPECT_EQ(a.kentat[k], b.kentat[k]) << k;
+      if (k != 1) {
+        EXPECT_EQ(a.kentat[k], b.kentat[k]) << k;
+      }
     }
     mitattu += b.matka;
     annettuSk += matka(a);
@@ -440,28 +426,13 @@ TEST(SignalKPalvelinNimiavaruudessa, Ajetaan) {
   if (!QFile::exists(kPalvelin + "/node_modules/.bin/signalk-server")) {
     GTEST_SKIP() << "the Signal K server is not installed (scripts/deps installs it)";
   }
-  QProcess koe;
-  koe.start("unshare", Unshare() << "true");
-  if (!koe.waitForFinished(10000) || koe.exitStatus() != QProcess::NormalExit ||
-      koe.exitCode() != 0) {
-    GTEST_SKIP() << "no network namespace of its own here: "
-                 << koe.readAllStandardError().trimmed().toStdString();
-  }
-  QProcess lapsi;
-  QProcessEnvironment ymparisto = QProcessEnvironment::systemEnvironment();
-  ymparisto.insert(kOmaVerkko, "1");
-  lapsi.setProcessEnvironment(ymparisto);
-  lapsi.setProcessChannelMode(QProcess::MergedChannels);
-  lapsi.start("unshare", Unshare()
-                             << "sh"
-                             << "-c"
-                             << "ip link set lo up && exec \"$0\" --gtest_filter=SignalKPalvelin.*"
-                             << QCoreApplication::applicationFilePath());
-  ASSERT_TRUE(lapsi.waitForFinished(170000));
-  const std::string tuloste = lapsi.readAll().toStdString();
-  EXPECT_EQ(lapsi.exitCode(), 0) << tuloste;
-  EXPECT_NE(tuloste.find("[  PASSED  ] 2 tests"), std::string::npos) << tuloste;
-  std::printf("%s", tuloste.c_str());
+  if (const auto syy = EiOmaaVerkkoa())
+    GTEST_SKIP() << "no network namespace of its own here: " << *syy;
+  const Ajo lapsi = AjaOmassaVerkossa("SignalKPalvelin.*", 170000);
+  ASSERT_TRUE(lapsi.paattyi);
+  EXPECT_EQ(lapsi.koodi, 0) << lapsi.tuloste;
+  EXPECT_NE(lapsi.tuloste.find("[  PASSED  ] 2 tests"), std::string::npos) << lapsi.tuloste;
+  std::printf("%s", lapsi.tuloste.c_str());
 }
 
 }  // namespace

@@ -3,26 +3,18 @@
 // for a user other than root) and sends to 127.255.255.255 there, never on the machine's
 // real interfaces.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
 #include <QNetworkInterface>
-#include <QProcess>
 #include <QUdpSocket>
 
 #include "lahteet/udplahde.h"
+#include "omaverkko.h"
 #include "vastaanotin.h"
 
 namespace lahteet {
 namespace {
 
 using namespace testing;
-
-constexpr const char* kOmaVerkko = "RUVELO_OMA_VERKKO";
-
-QStringList Unshare() {
-  return ::geteuid() == 0 ? QStringList{"-n"} : QStringList{"-rn"};
-}
 
 // Runs this test again in a namespace of its own.
 TEST(Yleislahetys, ReachesEveryListenerOnThePort) {
@@ -50,29 +42,15 @@ TEST(Yleislahetys, ReachesEveryListenerOnThePort) {
     EXPECT_EQ(v2.kaikki(), lause);
     return;
   }
-  QProcess koe;
-  koe.start("unshare", Unshare() << "true");
-  if (!koe.waitForFinished(10000) || koe.exitStatus() != QProcess::NormalExit ||
-      koe.exitCode() != 0) {
+  if (const auto syy = EiOmaaVerkkoa()) {
     GTEST_SKIP() << "no network namespace of its own here (unshare "
-                 << Unshare().join(' ').toStdString() << ": "
-                 << koe.readAllStandardError().trimmed().toStdString()
+                 << Unshare().join(' ').toStdString() << ": " << *syy
                  << "); broadcast reception not tested";
   }
-  QProcess lapsi;
-  QProcessEnvironment ymparisto = QProcessEnvironment::systemEnvironment();
-  ymparisto.insert(kOmaVerkko, "1");
-  lapsi.setProcessEnvironment(ymparisto);
-  lapsi.setProcessChannelMode(QProcess::MergedChannels);
-  lapsi.start("unshare", Unshare()
-                             << "sh"
-                             << "-c"
-                             << "ip link set lo up && exec \"$0\" --gtest_filter=Yleislahetys.*"
-                             << QCoreApplication::applicationFilePath());
-  ASSERT_TRUE(lapsi.waitForFinished(30000));
-  const std::string tuloste = lapsi.readAll().toStdString();
-  EXPECT_EQ(lapsi.exitCode(), 0) << tuloste;
-  EXPECT_NE(tuloste.find("[  PASSED  ] 1 test"), std::string::npos) << tuloste;
+  const Ajo lapsi = AjaOmassaVerkossa("Yleislahetys.*", 30000);
+  ASSERT_TRUE(lapsi.paattyi);
+  EXPECT_EQ(lapsi.koodi, 0) << lapsi.tuloste;
+  EXPECT_NE(lapsi.tuloste.find("[  PASSED  ] 1 test"), std::string::npos) << lapsi.tuloste;
 }
 
 }  // namespace

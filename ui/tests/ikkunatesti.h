@@ -1,16 +1,19 @@
 // Test helpers for the window tests: a watch that fails the test on any modal window it
 // did not ask for (and closes it, so that the test cannot hang), a main window whose error
-// box records its texts instead of blocking and whose handlers leave a trace, and typing
-// from tables of field texts (the window's twin of sheet/testing/typing.h).
+// box records its texts instead of blocking and whose handlers leave a trace, saves and
+// opens its calculation by the file menu and gives its table's texts, and typing from
+// tables of field texts (the window's twin of sheet/testing/typing.h).
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
+#include <QString>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
@@ -22,8 +25,10 @@
 
 #include "nav/nav.h"
 #include "sheet/sheet.h"
+#include "sheet/taulukko.h"
 #include "ui/maskedit.h"
 #include "ui/paalomake.h"
+#include "ui/tiedostokomennot.h"
 
 // Watches for modal windows while a test runs. A modal window that the test announced
 // with expect() is handed to the test's function; any other one is recorded as a failure
@@ -163,6 +168,22 @@ struct Ikkuna {
     return QString::fromStdString(w->laskenta().view().cell(col, row));
   }
   int rows() const { return w->laskenta().view().rowCount(); }
+  // The file menu's chooser answers `polku` to every question from now on (until it is set
+  // again), as a navigator picking that file would.
+  void valitsee(const QString& polku) const {
+    w->tiedostot().setValitsin(
+        [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
+  }
+  // The calculation saved to `polku` by "Tallenna laskenta", or `polku` opened by "Avaa
+  // laskenta" (the chooser answering `polku` from now on).
+  void tallenna(const QString& polku) const {
+    valitsee(polku);
+    get<QAction>("Tallennalaskenta1")->trigger();
+  }
+  void avaa(const QString& polku) const {
+    valitsee(polku);
+    get<QAction>("Avaalaskenta1")->trigger();
+  }
   bool on(sheet::Command c) const { return w->laskenta().view().isEnabled(c); }
 
   // Sets the departure fields and accepts the departure with Enter from the first field.
@@ -176,6 +197,17 @@ struct Ikkuna {
     key(Qt::Key_Return);
   }
 };
+
+// The table's texts, row by row: each row's cells, left to right, joined by "|".
+inline QStringList Taulukko(const Ikkuna& w) {
+  QStringList rivit;
+  for (int r = 0; r < w.rows(); ++r) {
+    QStringList solut;
+    for (int c = 0; c < sheet::kColumns; ++c) solut << w.cell(c, r);
+    rivit << solut.join(u'|');
+  }
+  return rivit;
+}
 
 // A window test's start: a watch, then the main window, shown; true once it is active.
 inline bool AvaaIkkuna(std::unique_ptr<ModalWatch>& watch, std::unique_ptr<Ikkuna>& ik) {

@@ -23,7 +23,6 @@
 #include "ui/havaintoikkuna.h"
 #include "ui/sovellus.h"
 #include "ui/tests/ikkunatesti.h"
-#include "ui/tiedostokomennot.h"
 
 using sheet::Command;
 
@@ -76,16 +75,12 @@ class TstHavainto : public QObject {
   }
   // Saves the calculation of `w` to `path` by its menu command; the file's bytes.
   static QByteArray save(Ikkuna& w, const QString& path) {
-    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    w.w->findChild<QAction*>(QStringLiteral("Tallennalaskenta1"))->trigger();
+    w.tallenna(path);
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   // Opens `path` in `w` by its menu command.
-  static void open(Ikkuna& w, const QString& path) {
-    w.w->tiedostot().setValitsin([&](QWidget*, const Tiedostokomennot::Kysely&) { return path; });
-    w.w->findChild<QAction*>(QStringLiteral("Avaalaskenta1"))->trigger();
-  }
+  static void open(Ikkuna& w, const QString& path) { w.avaa(path); }
   // Keeps a fix 2' north and 4' east of row 1's estimate by "Kirjaa havainto".
   void keepFix(Ikkuna& w) {
     withWindow(w, [&](QWidget* d) {

@@ -39,7 +39,7 @@
 #include "ui/kaynnistys.h"
 #include "ui/reittikuva.h"
 #include "ui/tests/ikkunatesti.h"
-#include "ui/tiedostokomennot.h"
+#include "ui/tests/instrumenttitesti.h"
 
 namespace {
 
@@ -47,12 +47,6 @@ using instrumentit::Muodostettu;
 
 using instrumentit::simulointi::Jaljella;
 using instrumentit::simulointi::Piste;
-
-bool Simuloi(const QStringList& valinnat) {
-  QString komento = QStringLiteral(RUVELO_PYTHON3 " " RUVELO_SIMULAATTORI);
-  for (const QString& v : valinnat) komento += u' ' + v;
-  return std::system(komento.toLocal8Bit().constData()) == 0;
-}
 
 // The legs the core forms of a file (its sentences, or its Signal K messages), each line at
 // the time the replay gives it: a recording's own times; a plain log's from its sentences (0 until the first one, then as
@@ -144,17 +138,6 @@ std::size_t SignalKTallenteeksi(const QString& nmea, const QString& signalk) {
     }
   }
   return deltat;
-}
-
-// The table's texts, row by row.
-QStringList Taulukko(const Ikkuna& w) {
-  QStringList rivit;
-  for (int r = 0; r < w.rows(); ++r) {
-    QStringList solut;
-    for (int c = 0; c < sheet::kColumns; ++c) solut << w.cell(c, r);
-    rivit << solut.join(u'|');
-  }
-  return rivit;
 }
 
 }  // namespace
@@ -390,8 +373,7 @@ class TstInstrumentit : public QObject {
     QVERIFY(ik->w->instrumenttipaneeli());
     // "Tallenna instrumenttidata" from the start of the replay.
     const QString tallennettu = dir.filePath(QStringLiteral("tallennettu.nmea"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallennettu; });
+    ik->valitsee(tallennettu);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
@@ -530,12 +512,8 @@ class TstInstrumentit : public QObject {
     }
     QVERIFY(kaytetyt > 0 && tarkisteet > 0 && virheelliset > 0);
 
-    quint16 portti = 0;
-    {
-      QUdpSocket s;
-      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-      portti = s.localPort();
-    }
+    const quint16 portti = VapaaUdpPortti();
+    QVERIFY(portti != 0);
     QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
     const Instrumenttiohjain& ohjain = ik->w->instrumentit();
     QTRY_COMPARE(ohjain.lahde()->tila(), lahteet::Lahde::Tila::Auki);
@@ -604,12 +582,8 @@ class TstInstrumentit : public QObject {
   // is read at the moment the chunk has been handled, before the event loop runs again.
   // The data is fresh before and after, so that no change of its state shows it.
   void headingAtOnce() {
-    quint16 portti = 0;
-    {
-      QUdpSocket s;
-      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-      portti = s.localPort();
-    }
+    const quint16 portti = VapaaUdpPortti();
+    QVERIFY(portti != 0);
     QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
     Instrumenttiohjain& ohjain = ik->w->instrumentit();
     QTRY_COMPARE(ohjain.lahde()->tila(), lahteet::Lahde::Tila::Auki);
@@ -646,37 +620,16 @@ class TstInstrumentit : public QObject {
     instrumentit::Muodostusasetukset asetukset;
     asetukset.kaantoAika = 20;
     const QString skenaario = dir.filePath(QStringLiteral("elava.json"));
-    {
-      QFile f(skenaario);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
- "alkuaika": "2026-12-16T08:00:00",
- "osuudet": [{"suunta": 70, "nopeus": 10, "kesto": 70},
+    QVERIFY(KirjoitaSkenaario(skenaario, R"("osuudet": [{"suunta": 70, "nopeus": 10, "kesto": 70},
              {"suunta": 160, "nopeus": 10, "kesto": 90}],
- "kaantymisnopeus": 10, "virta": {"suunta": 0, "nopeus": 0}, "eksyma": 0, "eranto": 0,
- "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
- "lauseet": ["HDT", "VLW"], "taajuus": 1, "siemen": 5})");
-    }
+ "kaantymisnopeus": 10, "virta": {"suunta": 0, "nopeus": 0},
+ "lauseet": ["HDT", "VLW"], "siemen": 5)"));
     const QString simuloitu = dir.filePath(QStringLiteral("elava.txt"));
     QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", simuloitu}));
-    std::vector<std::pair<double, QByteArray>> rivit;
-    {
-      std::ifstream in(simuloitu.toStdString());
-      std::string rivi;
-      while (std::getline(in, rivi)) {
-        if (const auto r = instrumentit::ReadRecordedLine(rivi))
-          rivit.emplace_back(
-              r->seconds,
-              QByteArray(r->sentence.data(), static_cast<qsizetype>(r->sentence.size())) + "\r\n");
-      }
-    }
+    const std::vector<std::pair<double, QByteArray>> rivit = TallenteenRivit(simuloitu);
     QVERIFY(rivit.size() > 300);
-    quint16 portti = 0;
-    {
-      QUdpSocket s;
-      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-      portti = s.localPort();
-    }
+    const quint16 portti = VapaaUdpPortti();
+    QVERIFY(portti != 0);
 
     // Live, recorded.
     lahto(*ik);
@@ -688,29 +641,14 @@ class TstInstrumentit : public QObject {
     QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde("udp:" + std::to_string(portti))));
     QTRY_COMPARE(elava.lahde()->tila(), lahteet::Lahde::Tila::Auki);
     const QString tallenne = dir.filePath(QStringLiteral("elava.nmea"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallenne; });
+    ik->valitsee(tallenne);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
     QVERIFY(elava.tallentaa());
-    QUdpSocket lahettaja;
-    const double alku = lahteet::Lahde::Vastaanottoaika();
-    std::size_t seuraava = 0;
-    QTimer ajastin;
-    connect(&ajastin, &QTimer::timeout, this, [&] {
-      const double nyt = lahteet::Lahde::Vastaanottoaika() - alku;
-      while (seuraava < rivit.size() && rivit[seuraava].first <= nyt) {
-        QByteArray datagrammi;
-        const double t = rivit[seuraava].first;
-        while (seuraava < rivit.size() && rivit[seuraava].first == t)
-          datagrammi += rivit[seuraava++].second;
-        lahettaja.writeDatagram(datagrammi, QHostAddress::LocalHost, portti);
-      }
-    });
-    ajastin.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(seuraava == rivit.size(), 400000);
-    ajastin.stop();
+    Tahtilahetin lahetin(rivit, portti);
+    QTRY_VERIFY_WITH_TIMEOUT(lahetin.valmis(), 400000);
+    lahetin.lopeta();
     const auto luetut = [&] {
       std::uint64_t n = 0;
       for (std::size_t i = 0; i < instrumentit::kSentenceTypes; ++i)
@@ -801,41 +739,20 @@ class TstInstrumentit : public QObject {
   void udp() {
     constexpr double kKerroin = 40;
     const QString skenaario = dir.filePath(QStringLiteral("udp.json"));
-    {
-      QFile f(skenaario);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
- "alkuaika": "2026-12-16T08:00:00",
- "osuudet": [{"suunta": 70, "nopeus": 10, "kesto": 2800},
+    QVERIFY(KirjoitaSkenaario(skenaario, R"("osuudet": [{"suunta": 70, "nopeus": 10, "kesto": 2800},
              {"suunta": 160, "nopeus": 10, "kesto": 2800}],
- "kaantymisnopeus": 3, "virta": {"suunta": 0, "nopeus": 0}, "eksyma": 0, "eranto": 0,
- "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
- "lauseet": ["HDT", "VLW"], "taajuus": 1, "siemen": 3})");
-    }
+ "kaantymisnopeus": 3, "virta": {"suunta": 0, "nopeus": 0},
+ "lauseet": ["HDT", "VLW"], "siemen": 3)"));
     const QString tallenne = dir.filePath(QStringLiteral("udp.txt"));
     const QString jalki = dir.filePath(QStringLiteral("udpjalki.csv"));
     QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", tallenne, "--jalki", jalki}));
     // The lines by their time.
-    std::vector<std::pair<double, QByteArray>> rivit;
-    {
-      std::ifstream in(tallenne.toStdString());
-      std::string rivi;
-      while (std::getline(in, rivi)) {
-        if (const auto r = instrumentit::ReadRecordedLine(rivi))
-          rivit.emplace_back(
-              r->seconds,
-              QByteArray(r->sentence.data(), static_cast<qsizetype>(r->sentence.size())) + "\r\n");
-      }
-    }
+    const std::vector<std::pair<double, QByteArray>> rivit = TallenteenRivit(tallenne);
     QVERIFY(!rivit.empty());
 
     // A free port of loopback.
-    quint16 portti = 0;
-    {
-      QUdpSocket s;
-      QVERIFY(s.bind(QHostAddress::LocalHost, 0));
-      portti = s.localPort();
-    }
+    const quint16 portti = VapaaUdpPortti();
+    QVERIFY(portti != 0);
     lahto(*ik);
     std::vector<Muodostettu> annetut;
     connect(&ik->w->instrumentit(), &Instrumenttiohjain::etappiAnnettu, this,
@@ -844,23 +761,9 @@ class TstInstrumentit : public QObject {
     QTRY_COMPARE(ik->w->instrumentit().lahde()->tila(), lahteet::Lahde::Tila::Auki);
 
     // Sent as the simulator's clock comes round, each second's lines one datagram.
-    QUdpSocket lahettaja;
-    const double alku = lahteet::Lahde::Vastaanottoaika();
-    std::size_t seuraava = 0;
-    QTimer ajastin;
-    connect(&ajastin, &QTimer::timeout, this, [&] {
-      const double nyt = (lahteet::Lahde::Vastaanottoaika() - alku) * kKerroin;
-      while (seuraava < rivit.size() && rivit[seuraava].first <= nyt) {
-        QByteArray datagrammi;
-        const double t = rivit[seuraava].first;
-        while (seuraava < rivit.size() && rivit[seuraava].first == t)
-          datagrammi += rivit[seuraava++].second;
-        lahettaja.writeDatagram(datagrammi, QHostAddress::LocalHost, portti);
-      }
-    });
-    ajastin.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(seuraava == rivit.size(), 300000);
-    ajastin.stop();
+    Tahtilahetin lahetin(rivit, portti, kKerroin);
+    QTRY_VERIFY_WITH_TIMEOUT(lahetin.valmis(), 300000);
+    lahetin.lopeta();
     QTest::qWait(200);
     QCOMPARE(annetut.size(), std::size_t{1});
     QCOMPARE(annetut[0].syy, instrumentit::Paattymissyy::kKaanto);
@@ -872,7 +775,7 @@ class TstInstrumentit : public QObject {
 
     QCOMPARE(Taulukko(*ik), kasin(annetut));
     // The receive clock on the simulator's.
-    for (Muodostettu& e : annetut) e.loppu = (e.loppu - alku);
+    for (Muodostettu& e : annetut) e.loppu = (e.loppu - lahetin.alku());
     paikat(annetut, jalki, kKerroin);
   }
 
@@ -941,16 +844,12 @@ class TstInstrumentit : public QObject {
 
     // Saved and opened again in a window of its own: the same table and the same fix.
     const QString polku = dir.filePath(QStringLiteral("havainto.rvl"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
-    ik->get<QAction>("Tallennalaskenta1")->trigger();
+    ik->tallenna(polku);
     QCOMPARE(ik->errors, QStringList());
     const QStringList taulukko = Taulukko(*ik);
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
-    toinen.get<QAction>("Avaalaskenta1")->trigger();
+    toinen.avaa(polku);
     QCOMPARE(toinen.errors, QStringList());
     QCOMPARE(Taulukko(toinen), taulukko);
     const auto& avatut = toinen.w->laskenta().Havainnot();

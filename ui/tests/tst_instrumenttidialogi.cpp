@@ -28,15 +28,10 @@
 #include "ui/instrumenttiohjain.h"
 #include "ui/instrumenttipaneeli.h"
 #include "ui/tests/ikkunatesti.h"
+#include "ui/tests/instrumenttitesti.h"
 #include "ui/tiedostokomennot.h"
 
 namespace {
-
-bool Simuloi(const QStringList& valinnat) {
-  QString komento = QStringLiteral(RUVELO_PYTHON3 " " RUVELO_SIMULAATTORI);
-  for (const QString& v : valinnat) komento += u' ' + v;
-  return std::system(komento.toLocal8Bit().constData()) == 0;
-}
 
 // Field texts by the controls' object names.
 using Kentat = std::map<QString, QString>;

@@ -19,7 +19,6 @@
 #include "ui/ohjelomake.h"
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
-#include "ui/tiedostokomennot.h"
 
 namespace {
 
@@ -218,7 +217,6 @@ class TstSaavutettavuus : public QObject {
       QTemporaryDir kansio;
       QVERIFY(kansio.isValid());
       const QString polku = kansio.filePath(QStringLiteral("laskenta.ruvelo"));
-      auto valitsin = [polku](QWidget*, const Tiedostokomennot::Kysely&) { return polku; };
       {
         Ikkuna toinen;
         QVERIFY(toinen.activate());
@@ -226,15 +224,13 @@ class TstSaavutettavuus : public QObject {
         toinenBox->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(toinenBox, kohta);
         toinen.acceptDeparture();
-        toinen.w->tiedostot().setValitsin(valitsin);
-        toinen.get<QAction>("Tallennalaskenta1")->trigger();
+        toinen.tallenna(polku);
         QCOMPARE(toinen.errors, QStringList());
       }
       QVERIFY(QFile::exists(polku));
       ik->w->activateWindow();
       QVERIFY(ik->activate());
-      ik->w->tiedostot().setValitsin(valitsin);
-      ik->get<QAction>("Avaalaskenta1")->trigger();
+      ik->avaa(polku);
       QCOMPARE(ik->errors, QStringList());
     }
     TarkistaValinta(box, i, nimi, kohta);

@@ -7,9 +7,9 @@
 // satellite position taken as a fix ("Ota satelliittipaikka havainnoksi") is the last row's
 // fix with the reckoning continuing from it, and survives a save and a reopening; while an
 // alarm is active the navigator is asked first, and "Ei" keeps nothing.
+#include <QAction>
 #include <QFile>
 #include <QLabel>
-#include <QAction>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,22 +26,16 @@
 #include "sheet/komentaja.h"
 #include "sheet/nauhuri.h"
 #include "ui/instrumenttiohjain.h"
+#include "ui/reittikuva.h"
 #include "ui/saavutettavuus.h"
 #include "ui/tests/ikkunatesti.h"
-#include "ui/tiedostokomennot.h"
-#include "ui/reittikuva.h"
+#include "ui/tests/instrumenttitesti.h"
 #include "ui/vahtipaneeli.h"
 
 namespace {
 
 using instrumentit::Halytyslaji;
 using instrumentit::Halytystapahtuma;
-
-bool Simuloi(const QStringList& valinnat) {
-  QString komento = QStringLiteral(RUVELO_PYTHON3 " " RUVELO_SIMULAATTORI);
-  for (const QString& v : valinnat) komento += u' ' + v;
-  return std::system(komento.toLocal8Bit().constData()) == 0;
-}
 
 // The simulator's last satellite position in a recording (degrees, north and east).
 std::pair<double, double> ViimeinenPaikka(const QByteArray& tallenne) {
@@ -55,17 +49,6 @@ std::pair<double, double> ViimeinenPaikka(const QByteArray& tallenne) {
     p = {aste(k[3], 2), aste(k[5], 3)};
   }
   return p;
-}
-
-// The table's texts, row by row.
-QStringList Taulukko(const Ikkuna& w) {
-  QStringList rivit;
-  for (int r = 0; r < w.rows(); ++r) {
-    QStringList solut;
-    for (int c = 0; c < sheet::kColumns; ++c) solut << w.cell(c, r);
-    rivit << solut.join(u'|');
-  }
-  return rivit;
 }
 
 }  // namespace
@@ -97,18 +80,11 @@ class TstSatelliittivahti : public QObject {
     // The navigator is at the leg fields.
     ik->mask("Aikaruutu")->setFocus(Qt::TabFocusReason);
     const QString skenaario = dir.filePath(QStringLiteral("vahti.json"));
-    {
-      QFile f(skenaario);
-      QVERIFY(f.open(QIODevice::WriteOnly));
-      f.write(QByteArray(R"({"lahto": {"lati": 59.8333333333, "longi": 24.8333333333},
- "alkuaika": "2026-12-16T08:00:00",
- "osuudet": [{"suunta": 70, "nopeus": 6, "kesto": 600}],
- "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5}, "eksyma": 0, "eranto": 0,
- "kohina": {"suunta": 0.2, "nopeus": 0.05}, "katkot": [],
- "lauseet": ["HDT", "VHW", "RMC", "GGA"], "taajuus": 1, "siemen": 3,
- "tapahtumat": )") +
-              tapahtumat_json + "}");
-    }
+    QVERIFY(KirjoitaSkenaario(skenaario,
+                              QByteArray(R"("osuudet": [{"suunta": 70, "nopeus": 6, "kesto": 600}],
+ "kaantymisnopeus": 3, "virta": {"suunta": 135, "nopeus": 0.5},
+ "lauseet": ["HDT", "VHW", "RMC", "GGA"], "siemen": 3,
+ "tapahtumat": )") + tapahtumat_json));
     const QString tiedosto = dir.filePath(QStringLiteral("toisto.txt"));
     QVERIFY(Simuloi({"--skenaario", skenaario, "--tallenne", tiedosto}));
     {
@@ -128,8 +104,7 @@ class TstSatelliittivahti : public QObject {
               kuullut << ik->w->ilmoittaja().teksti();
             });
     const QString tallenne = dir.filePath(QStringLiteral("tallennettu.txt"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return tallenne; });
+    ik->valitsee(tallenne);
     auto* tallenna = ik->get<QAction>("Tallennainstrumenttidata1");
     QVERIFY(tallenna);
     tallenna->trigger();
@@ -326,15 +301,11 @@ class TstSatelliittivahti : public QObject {
     }
 
     const QString polku = dir.filePath(QStringLiteral("laskenta.ruv"));
-    ik->w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
-    ik->get<QAction>("Tallennalaskenta1")->trigger();
+    ik->tallenna(polku);
     QVERIFY(QFile::exists(polku));
     Ikkuna toinen;
     QVERIFY(toinen.activate());
-    toinen.w->tiedostot().setValitsin(
-        [&](QWidget*, const Tiedostokomennot::Kysely&) { return polku; });
-    toinen.get<QAction>("Avaalaskenta1")->trigger();
+    toinen.avaa(polku);
     QCOMPARE(toinen.errors, QStringList());
     QCOMPARE(toinen.w->laskenta().Havainnot(), havainnot);
     QCOMPARE(Taulukko(toinen), Taulukko(*ik));
