@@ -120,7 +120,7 @@ std::vector<std::string> HavainnonTekstit(const Havainto& h) {
     long kymmenykset = std::lround(a * 600);
     const long asteet = kymmenykset / 600;
     kymmenykset %= 600;
-    char aste[8], minuutit[8];
+    char aste[24], minuutit[48];
     std::snprintf(aste, sizeof aste, "%0*ld", asteLeveys, asteet);
     std::snprintf(minuutit, sizeof minuutit, "%02ld,%ld", kymmenykset / 10, kymmenykset % 10);
     return std::pair<std::string, std::string>(aste, minuutit);
