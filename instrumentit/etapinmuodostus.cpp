@@ -176,7 +176,22 @@ std::optional<double> Lokinopeus::Nopeus(double t) const {
   const double dt = b.t - a.t;
   if (dt < kLokinopeusVahimmaisvali) return std::nullopt;
   const double dm = b.maili - a.maili;
-  double v = dm / dt * 3600;
+  // The time fitted to the distance over the steps (least squares): the readings are exact,
+  // the moments they were seen late by up to the time between two readings, so that the
+  // lateness of each step counts for its share only.
+  double st = 0, sm = 0;
+  for (const Askel& k : askeleet_) {
+    st += k.t - a.t;
+    sm += k.maili - a.maili;
+  }
+  const double kt = st / double(n), km = sm / double(n);
+  double smm = 0, stm = 0;
+  for (const Askel& k : askeleet_) {
+    smm += (k.maili - a.maili - km) * (k.maili - a.maili - km);
+    stm += (k.t - a.t - kt) * (k.maili - a.maili - km);
+  }
+  if (!(stm > 0)) return std::nullopt;
+  double v = smm / stm * 3600;
   // Longer without a step than two steps took: at most two steps over that time.
   if (hiljaa > 2 * askelaika) v = std::min(v, 2 * dm / double(n - 1) / hiljaa * 3600);
   if (!std::isfinite(v) || v < 0 || v > kSuurinNopeus) return std::nullopt;

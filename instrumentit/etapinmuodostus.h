@@ -85,9 +85,10 @@ class Valvonta {
 // as they arrive, and the speed they imply. It forms no leg and moves none.
 //
 // The moments the reading advanced (its steps, 0,01 M on most logs) are what it is measured
-// by: the distance from the last step before the last `kLokinopeusIkkuna` seconds (60 s)
-// up to the last step, over the time between them, so that the log's resolution does not
-// make it jump (a step seen a second late at 1 Hz moves it by 1/60). It needs two steps at
+// by: the steps from the last one before the last `kLokinopeusIkkuna` seconds (60 s) up to
+// the last step, the time fitted to the distance by least squares, so that the log's
+// resolution does not make it jump (a step is seen late by up to the time between two
+// readings; over the window's steps that counts for its share only). It needs two steps at
 // least `kLokinopeusVahimmaisvali` (20 s) apart. When the reading stops advancing for longer
 // than two steps took, the speed is at most two steps over that time and falls so as the
 // ship stops; after the window, or two steps' time when longer, without a step it is 0 (a

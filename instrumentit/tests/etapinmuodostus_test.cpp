@@ -327,10 +327,13 @@ void PrintTo(const LokiTapaus& t, std::ostream* os) { *os << t.nimi; }
 const LokiTapaus kLokiTapaukset[] = {
     {"steady_6_kn_at_1_hz", 600, [](double t) { return Lokilla(1234.56, 6, t); },
      [](double t) {
-       return t < 18 ? Ei() : t < 40 ? Mika() : t < 70 ? Noin(5.7, 6.3) : Noin(5.88, 6.12);
+       return t < 18 ? Ei() : t < 40 ? Mika() : t < 70 ? Noin(5.7, 6.3) : Noin(5.95, 6.05);
      }},
+    // A step every 2,69 s seen at whole seconds: each seen up to a second late.
+    {"steady_13_4_kn_at_1_hz", 900, [](double t) { return Lokilla(17.03, 13.4, t); },
+     [](double t) { return t < 70 ? Mika() : Noin(13.33, 13.47); }},
     {"steady_20_kn_at_5_hz", 300, [](double t) { return Lokilla(10.00, 20, t); },
-     [](double t) { return t < 20 ? Ei() : t < 70 ? Mika() : Noin(19.85, 20.15); }, 0.2},
+     [](double t) { return t < 20 ? Ei() : t < 70 ? Mika() : Noin(19.95, 20.05); }, 0.2},
     {"steady_0_3_kn_a_step_in_two_minutes", 1200, [](double t) { return Lokilla(500, 0.3, t); },
      [](double t) { return t < 240 ? Mika() : Noin(0.29, 0.31); }},
     {"stopping_falls_to_0_within_a_minute", 400,
