@@ -130,6 +130,75 @@ std::optional<double> Valvonta::VanhaAlkaen(double t) const {
 }
 
 // ---------------------------------------------------------------------------------------
+// Lokinopeus
+
+void Lokinopeus::Lukema(double t, double maili, bool total) {
+  if (!std::isfinite(t) || !std::isfinite(maili)) {
+    lukema_.reset();
+    askeleet_.clear();
+    return;
+  }
+  if (lukema_) t = std::max(t, aika_);
+  bool alusta = !lukema_ || total != total_ || t - aika_ > vanhenee_;
+  if (!alusta) {
+    const double dd = maili - *lukema_;
+    if (dd < 0 || dd > 0.5 + kSuurinNopeus * (t - aika_) / 3600) {
+      alusta = true;
+    } else if (dd > 0) {
+      askeleet_.push_back({t, maili});
+      alkaen_ = t;
+      // The window before this step and the last step before it; a bound however fast the
+      // steps come.
+      while (askeleet_.size() > 2 && (askeleet_[1].t <= t - kLokinopeusIkkuna ||
+                                      askeleet_.size() > 4096))
+        askeleet_.pop_front();
+    }
+  }
+  if (alusta) {
+    askeleet_.clear();
+    alkaen_ = t;
+  }
+  lukema_ = maili;
+  aika_ = t;
+  total_ = total;
+}
+
+std::optional<double> Lokinopeus::Nopeus(double t) const {
+  if (!lukema_ || !std::isfinite(t) || t - aika_ > vanhenee_) return std::nullopt;
+  t = std::max(t, aika_);
+  const double hiljaa = t - alkaen_;  // since the last step (or since the measuring began)
+  const std::size_t n = askeleet_.size();
+  const double askelaika = n >= 2 ? (askeleet_.back().t - askeleet_.front().t) / double(n - 1) : 0;
+  if (hiljaa >= std::max(kLokinopeusIkkuna, 2 * askelaika)) return 0.0;
+  if (n < 2) return std::nullopt;
+  const Askel& a = askeleet_.front();
+  const Askel& b = askeleet_.back();
+  const double dt = b.t - a.t;
+  if (dt < kLokinopeusVahimmaisvali) return std::nullopt;
+  const double dm = b.maili - a.maili;
+  // The time fitted to the distance over the steps (least squares): the readings are exact,
+  // the moments they were seen late by up to the time between two readings, so that the
+  // lateness of each step counts for its share only.
+  double st = 0, sm = 0;
+  for (const Askel& k : askeleet_) {
+    st += k.t - a.t;
+    sm += k.maili - a.maili;
+  }
+  const double kt = st / double(n), km = sm / double(n);
+  double smm = 0, stm = 0;
+  for (const Askel& k : askeleet_) {
+    smm += (k.maili - a.maili - km) * (k.maili - a.maili - km);
+    stm += (k.t - a.t - kt) * (k.maili - a.maili - km);
+  }
+  if (!(stm > 0)) return std::nullopt;
+  double v = smm / stm * 3600;
+  // Longer without a step than two steps took: at most two steps over that time.
+  if (hiljaa > 2 * askelaika) v = std::min(v, 2 * dm / double(n - 1) / hiljaa * 3600);
+  if (!std::isfinite(v) || v < 0 || v > kSuurinNopeus) return std::nullopt;
+  return v;
+}
+
+// ---------------------------------------------------------------------------------------
 // Etapinmuodostaja
 
 void Etapinmuodostaja::Summa::Lisaa(double dt, double dm, double suunta) {
@@ -201,12 +270,14 @@ void Etapinmuodostaja::Lue(double t, Outcome tulos, const Sentence& s,
   Suunta(t, s);
   if (s.water_speed && *s.water_speed <= kSuurinNopeus) {
     nopeus_ = std::max(0.0, *s.water_speed);
+    nopeusAika_ = t;
     valvonta_.Nopeus(t, *s.water_speed);
   }
   if (s.log_total || s.log_trip) {
     const bool total = s.log_total.has_value();
     const double lukema = total ? *s.log_total : *s.log_trip;
     valvonta_.Loki(t, lukema);
+    lokinopeus_.Lukema(t, lukema, total);
     if (loki_ && total == lokiTotal_ && !katkolla_) {
       const double dd = lukema - *loki_;
       // A reset or a jump no ship makes: the reading starts afresh.
@@ -431,6 +502,12 @@ Etapinmuodostaja::Kulku Etapinmuodostaja::Kaynnissa() const {
     if (const int l = Lahde(*nyt_); l >= 0) k.suunta = lahteet_[l].tosi;
   }
   k.nopeus = nopeus_;
+  if (nyt_ && !(nopeus_ && *nyt_ - nopeusAika_ <= as_.valvonta.nopeusVanhenee)) {
+    if (const std::optional<double> v = lokinopeus_.Nopeus(*nyt_)) {
+      k.nopeus = v;
+      k.nopeusLokista = true;
+    }
+  }
   k.kaantymassa = kaantymassa_;
   k.katkoAlkaen = katkoAlkaen_;
   return k;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -78,6 +79,50 @@ class Valvonta {
 };
 
 // ---------------------------------------------------------------------------------------
+// The speed through the water a log's distance implies
+
+// For the live panel when the log gives only its distance (VLW) and no speed: the readings
+// as they arrive, and the speed they imply. It forms no leg and moves none.
+//
+// The moments the reading advanced (its steps, 0,01 M on most logs) are what it is measured
+// by: the steps from the last one before the last `kLokinopeusIkkuna` seconds (60 s) up to
+// the last step, the time fitted to the distance by least squares, so that the log's
+// resolution does not make it jump (a step is seen late by up to the time between two
+// readings; over the window's steps that counts for its share only). It needs two steps at
+// least `kLokinopeusVahimmaisvali` (20 s) apart. When the reading stops advancing for longer
+// than two steps took, the speed is at most two steps over that time and falls so as the
+// ship stops; after the window, or two steps' time when longer, without a step it is 0 (a
+// log that never advances reads 0 after the window).
+// A reading that went back (a reset), jumped further than 99 kn would take it (with 0,5 M
+// to spare), came after a gap longer than `vanhenee` (the watch's 10 s), switched between
+// the total and the trip distance, or is not finite starts the measurement afresh: no speed
+// until two steps again. Never negative, NaN or infinite; over 99 kn is none.
+inline constexpr double kLokinopeusIkkuna = 60;          // s
+inline constexpr double kLokinopeusVahimmaisvali = 20;   // s
+
+class Lokinopeus {
+ public:
+  explicit Lokinopeus(double vanhenee = 10) : vanhenee_(vanhenee) {}
+
+  // The log's reading (M) received at t; `total` for VLW's total distance, else the trip.
+  void Lukema(double t, double maili, bool total);
+  // The speed (knots) at t, or nullopt: too few steps yet, or the log silent longer than
+  // `vanhenee`.
+  std::optional<double> Nopeus(double t) const;
+
+ private:
+  struct Askel {
+    double t, maili;
+  };
+  double vanhenee_;
+  std::optional<double> lukema_;  // the last reading
+  double aika_ = 0;               // its time
+  bool total_ = true;
+  double alkaen_ = 0;             // since when the reading has read so
+  std::deque<Askel> askeleet_;    // the steps of the window before the last one
+};
+
+// ---------------------------------------------------------------------------------------
 // The leg former
 
 // Why a leg was closed.
@@ -129,7 +174,9 @@ struct Muodostettu {
 class Etapinmuodostaja {
  public:
   explicit Etapinmuodostaja(Muodostusasetukset asetukset = {})
-      : as_(asetukset), valvonta_(asetukset.valvonta) {}
+      : as_(asetukset),
+        valvonta_(asetukset.valvonta),
+        lokinopeus_(asetukset.valvonta.nopeusVanhenee) {}
 
   // Values outside the ranges above are taken as the nearest within them.
   void AsetaKasiarvot(const Kasiarvot& k);
@@ -163,7 +210,10 @@ class Etapinmuodostaja {
     double matka = 0;                  // M
     std::optional<double> tosisuunta;  // the leg's mean true heading
     std::optional<double> suunta;      // the last true heading
-    std::optional<double> nopeus;      // the last speed through the water
+    // The speed through the water: the speed sentence's (VHW, VBW) while it is fresh, else
+    // the one the log's distance implies (`Lokinopeus`), else the last speed sentence's.
+    std::optional<double> nopeus;
+    bool nopeusLokista = false;        // `nopeus` is the log's
     bool kaantymassa = false;          // the heading is away from the mean (an alteration pending)
     // The leg was closed for stale data and the data has not come back: since when it has
     // been stale (the status text states the gap).
@@ -225,6 +275,8 @@ class Etapinmuodostaja {
   Suuntatieto lahteet_[3];
 
   std::optional<double> nopeus_;  // knots, the last speed through the water (astern as 0)
+  double nopeusAika_ = 0;         // when it came
+  Lokinopeus lokinopeus_;         // for the panel only: no leg takes it
   std::optional<double> loki_;    // the log's last reading (M)
   double lokiAika_ = 0;
   bool lokiTotal_ = true;  // which of VLW's distances the log gives

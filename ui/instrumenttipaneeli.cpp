@@ -184,6 +184,7 @@ void Instrumenttipaneeli::paivita() {
     if (ilmoittaja_)
       ilmoittaja_->ilmoita(vanha ? QStringLiteral("Instrumenttien data vanhentunut: ") +
                                        puuttuu.join(QStringLiteral(", "))
-                                 : QStringLiteral("Instrumenttien data ajan tasalla."));
+                                 : QStringLiteral("Instrumenttien data ajan tasalla."),
+                           QStringLiteral("instrumenttidata"));
   }
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -176,7 +177,7 @@ class ValintalistaSaavutettava : public QAccessibleWidget, public QAccessibleTex
   QString arvo() const { return lista()->currentIndex() < 0 ? QString() : lista()->currentText(); }
 };
 
-// The announcer: a notification named by its last sentence, a child of the object it
+// The announcer: a notification named by what it last told, a child of the object it
 // belongs to (the status bar) though not one of the widgets laid out there.
 class IlmoittajaSaavutettava : public QAccessibleObject {
  public:
@@ -196,7 +197,7 @@ class IlmoittajaSaavutettava : public QAccessibleObject {
   }
   QString text(QAccessible::Text t) const override {
     if (t == QAccessible::Name || t == QAccessible::Value)
-      return static_cast<Ilmoittaja*>(object())->teksti();
+      return static_cast<Ilmoittaja*>(object())->kuultava();
     return {};
   }
 };
@@ -301,8 +302,34 @@ Valintalista::Valintalista(QWidget* parent) : QComboBox(parent) {
   });
 }
 
-void Ilmoittaja::ilmoita(const QString& teksti) {
+Ilmoittaja::Ilmoittaja(QObject* parent) : QObject(parent) {
+  kooste_.setSingleShot(true);
+  kooste_.setInterval(kKoontaMs);
+  connect(&kooste_, &QTimer::timeout, this, &Ilmoittaja::kerro);
+}
+
+void Ilmoittaja::ilmoita(const QString& teksti, const QString& aihe) {
   teksti_ = teksti;
+  if (!aihe.isEmpty())
+    kootut_.removeIf([&](const std::pair<QString, QString>& k) { return k.second == aihe; });
+  if (std::none_of(kootut_.cbegin(), kootut_.cend(),
+                   [&](const std::pair<QString, QString>& k) { return k.first == teksti; }))
+    kootut_.append({teksti, aihe});
+  if (!kooste_.isActive()) kooste_.start();
+}
+
+void Ilmoittaja::kerro() {
+  QString kaikki;
+  for (const auto& [t, aihe] : std::as_const(kootut_)) {
+    if (!kaikki.isEmpty()) {
+      if (!kaikki.endsWith(u'.') && !kaikki.endsWith(u'!') && !kaikki.endsWith(u'?'))
+        kaikki += u'.';
+      kaikki += u' ';
+    }
+    kaikki += t;
+  }
+  kootut_.clear();
+  kuultava_ = kaikki;
   if (!QAccessible::isActive()) return;
   // The notification's name changes, and it appears anew: screen readers speak a
   // notification as it appears.

@@ -8,6 +8,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
+#include <QTimer>
+#include <utility>
 
 // The read-only speed field: a line edit that screen readers are told is read-only text.
 class Lukukentta : public QLineEdit {
@@ -45,17 +48,36 @@ class Tulosteksti : public QLabel {
 // Speaks a sentence to screen readers without showing anything in the window: an object
 // that screen readers know as a notification, which appears with the sentence as its name
 // each time one is given.
+//
+// Sentences given within `kKoontaMs` of the first are spoken as one, joined in the order
+// given (each closed by a full stop), and the notification appears once, at the end of
+// that time: a screen reader reads the name when it handles the event, after the program
+// has gone on, and speaking a notification interrupts the one before, so two sentences of
+// the same moment (an alarm, and the data fresh again) would otherwise be heard as the
+// last alone. The same sentence twice within the time is spoken once, and a sentence given
+// with the `aihe` of one still waiting (a state, such as the instruments' data stale or
+// fresh) takes its place: only the state as it came to be is spoken.
 class Ilmoittaja : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  static constexpr int kKoontaMs = 200;
 
-  void ilmoita(const QString& teksti);
+  explicit Ilmoittaja(QObject* parent = nullptr);
+
+  void ilmoita(const QString& teksti, const QString& aihe = {});
+  // The last sentence given.
   const QString& teksti() const { return teksti_; }
+  // What screen readers were last told: the notification's name.
+  const QString& kuultava() const { return kuultava_; }
 
  private:
-  QString teksti_;
+  void kerro();
+
+  QString teksti_, kuultava_;
+  // The sentences given since the first not yet told, with their subjects.
+  QList<std::pair<QString, QString>> kootut_;
+  QTimer kooste_;
 };
 
 // Installs, once per process, the program's own accessible interfaces: a read-only line

@@ -5,6 +5,7 @@
 // splitter with the reader. items_per_second is sentences a second.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -113,6 +114,26 @@ void BM_JaaLueJaMuodosta(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(etappeja) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_JaaLueJaMuodosta);
+
+// The log's speed for the panel: a VLW reading of 0,01 M taken and the speed asked after
+// each, at 10 readings a second for an hour, at 6 kn and at 99 kn (the most steps a window
+// holds). items_per_second is readings a second.
+void BM_Lokinopeus(benchmark::State& state) {
+  const double solmut = static_cast<double>(state.range(0));
+  std::vector<double> lukemat;
+  for (int i = 0; i < 36000; ++i) lukemat.push_back(std::floor(100000 + solmut * i / 360) / 100);
+  double summa = 0;
+  for (auto _ : state) {
+    Lokinopeus l;
+    for (int i = 0; i < 36000; ++i) {
+      l.Lukema(i / 10.0, lukemat[static_cast<std::size_t>(i)], true);
+      summa += l.Nopeus(i / 10.0).value_or(0);
+    }
+  }
+  benchmark::DoNotOptimize(summa);
+  state.SetItemsProcessed(state.iterations() * 36000);
+}
+BENCHMARK(BM_Lokinopeus)->Arg(6)->Arg(99);
 
 // Signal K deltas read, as a server sends them (each value a delta of its own): heading,
 // speed through the water, log, position with its timestamp, the satellites' time.

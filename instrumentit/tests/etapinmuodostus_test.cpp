@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -293,6 +294,161 @@ TEST(Etapit, SumsEqualWhatWasMeasured) {
   EXPECT_EQ(minuutit, std::llround(aika / 60));
   EXPECT_EQ(kymmenykset, std::llround(matka * 10));
   EXPECT_NEAR(aika, t, 1e-6);
+}
+
+// ---------------------------------------------------------------------------------------
+// The speed a log's distance implies, for the panel
+
+// What is expected of the speed at a moment: anything (settling), none, or within [lo, hi].
+struct Odotus {
+  enum { kMika, kEi, kValilla } laji = kMika;
+  double lo = 0, hi = 0;
+};
+Odotus Mika() { return {}; }
+Odotus Ei() { return {Odotus::kEi}; }
+Odotus Noin(double lo, double hi) { return {Odotus::kValilla, lo, hi}; }
+
+// A log of 0,01 M sailing `solmut` from `alku` (M) at t = 0, read as VLW's text gives it.
+double Lokilla(double alku, double solmut, double t) {
+  return std::floor(alku * 100 + solmut * t / 36 + 1e-9) / 100;
+}
+
+struct LokiTapaus {
+  const char* nimi;
+  double loppu;                                       // s
+  std::function<std::optional<double>(double)> loki;  // the reading at t, none when silent
+  std::function<Odotus(double)> odotus;
+  double jakso = 1;                // s between readings
+  double laskeva = INFINITY;       // from here on the speed never rises
+};
+
+void PrintTo(const LokiTapaus& t, std::ostream* os) { *os << t.nimi; }
+
+const LokiTapaus kLokiTapaukset[] = {
+    {"steady_6_kn_at_1_hz", 600, [](double t) { return Lokilla(1234.56, 6, t); },
+     [](double t) {
+       return t < 18 ? Ei() : t < 40 ? Mika() : t < 70 ? Noin(5.7, 6.3) : Noin(5.95, 6.05);
+     }},
+    // A step every 2,69 s seen at whole seconds: each seen up to a second late.
+    {"steady_13_4_kn_at_1_hz", 900, [](double t) { return Lokilla(17.03, 13.4, t); },
+     [](double t) { return t < 70 ? Mika() : Noin(13.33, 13.47); }},
+    {"steady_20_kn_at_5_hz", 300, [](double t) { return Lokilla(10.00, 20, t); },
+     [](double t) { return t < 20 ? Ei() : t < 70 ? Mika() : Noin(19.95, 20.05); }, 0.2},
+    {"steady_0_3_kn_a_step_in_two_minutes", 1200, [](double t) { return Lokilla(500, 0.3, t); },
+     [](double t) { return t < 240 ? Mika() : Noin(0.29, 0.31); }},
+    {"stopping_falls_to_0_within_a_minute", 400,
+     [](double t) { return Lokilla(1234.56, 6, std::min(t, 120.0)); },
+     [](double t) {
+       return t < 70    ? Mika()
+              : t < 133 ? Noin(5.88, 6.12)
+              : t < 150 ? Noin(2.0, 6.12)
+              : t < 180 ? Noin(1.0, 2.5)
+                        : Noin(0, 0);
+     },
+     1, 120},
+    {"never_advancing_reads_0_after_a_minute", 200, [](double) { return 500.0; },
+     [](double t) { return t < 60 ? Ei() : Noin(0, 0); }},
+    {"reset_to_zero_starts_afresh", 400,
+     [](double t) { return t < 100 ? Lokilla(1234.56, 6, t) : Lokilla(0, 6, t - 100); },
+     [](double t) {
+       return t < 70 ? Mika() : t < 100 ? Noin(5.88, 6.12) : t < 118 ? Ei()
+              : t < 190 ? Mika() : Noin(5.88, 6.12);
+     }},
+    {"one_reading_back_starts_afresh", 400,
+     [](double t) { return Lokilla(1234.56, 6, t) - (t == 100 ? 0.05 : 0); },
+     [](double t) {
+       return t < 100 ? Mika() : t < 118 ? Ei() : t < 190 ? Mika() : Noin(5.85, 6.15);
+     }},
+    {"jump_of_5_M_starts_afresh", 400,
+     [](double t) { return Lokilla(1234.56, 6, t) + (t >= 100 ? 5 : 0); },
+     [](double t) {
+       return t < 100 ? Mika() : t < 118 ? Ei() : t < 190 ? Mika() : Noin(5.88, 6.12);
+     }},
+    {"silent_30_s_starts_afresh", 400,
+     [](double t) {
+       return t >= 100 && t < 130 ? std::nullopt : std::optional(Lokilla(1234.56, 6, t));
+     },
+     [](double t) {
+       return t < 70 ? Mika() : t < 100 ? Noin(5.88, 6.12) : t <= 110 ? Mika() : t < 148 ? Ei()
+              : t < 220 ? Mika() : Noin(5.88, 6.12);
+     }},
+};
+
+class Lokinopeudet : public ::testing::TestWithParam<LokiTapaus> {};
+
+// Fed the readings, asked at every reading and every second between: what the table says,
+// and never a speed that is negative, NaN, infinite or past 99 kn.
+TEST_P(Lokinopeudet, FromTheLogsSteps) {
+  const LokiTapaus& c = GetParam();
+  Lokinopeus l;
+  std::optional<double> edellinen;
+  const long long n = std::llround(c.loppu / c.jakso);
+  for (long long i = 0; i <= n; ++i) {
+    const double t = static_cast<double>(i) * c.jakso;
+    if (const std::optional<double> m = c.loki(t)) l.Lukema(t, *m, true);
+    const std::optional<double> v = l.Nopeus(t);
+    if (v) {
+      ASSERT_TRUE(std::isfinite(*v) && *v >= 0 && *v <= 99) << "t " << t << ": " << *v;
+      if (t > c.laskeva && edellinen) {
+        EXPECT_LE(*v, *edellinen) << "t " << t;
+      }
+    }
+    const Odotus o = c.odotus(t);
+    if (o.laji == Odotus::kEi) {
+      EXPECT_FALSE(v) << "t " << t << ": " << v.value_or(-1);
+    }
+    if (o.laji == Odotus::kValilla) {
+      ASSERT_TRUE(v) << "t " << t;
+      EXPECT_GE(*v, o.lo) << "t " << t;
+      EXPECT_LE(*v, o.hi) << "t " << t;
+    }
+    edellinen = v;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loki, Lokinopeudet, ::testing::ValuesIn(kLokiTapaukset),
+                         [](const auto& i) { return std::string(i.param.nimi); });
+
+// The running leg shows the log's speed while no speed sentence is fresh, and the speed
+// sentence's while it is; the legs are the log's differences all the same, and switching
+// from the total to the trip distance starts the log's speed afresh.
+TEST(Lokinopeudet, OnThePanelOnlyWhenNoSpeedSentenceIsFresh) {
+  Ajo a;
+  const auto vlw = [&](double t, const char* muoto, double m) {
+    char v[64];
+    std::snprintf(v, sizeof v, muoto, m);
+    a.Lause(t, v);
+  };
+  const double alku = Lokilla(1000, 6, 0);
+  for (double t = 0; t < 1800; t += 1) {
+    a.Lause(t, "HEHDT,200.0,T");
+    if (t < 1500) {
+      vlw(t, "IIVLW,%.2f,N,,N", Lokilla(1000, 6, t));
+    } else {
+      vlw(t, "IIVLW,,N,%.2f,N", Lokilla(20, 6, t));
+    }
+    if (t >= 600 && t < 660) a.Lause(t, "VWVHW,,T,,M,3.00,N,,K");
+    const auto k = a.m.Kaynnissa();
+    if ((t >= 100 && t < 600) || (t >= 680 && t < 1500) || t >= 1600) {
+      ASSERT_TRUE(k.nopeus && k.nopeusLokista) << t;
+      EXPECT_NEAR(*k.nopeus, 6, 0.12) << t;
+    } else if (t >= 600 && t < 670) {
+      ASSERT_TRUE(k.nopeus) << t;
+      EXPECT_EQ(*k.nopeus, 3) << t;
+      EXPECT_FALSE(k.nopeusLokista) << t;
+    } else if (t >= 1500 && t < 1515) {
+      // The trip distance just taken: the log's speed not yet, the last sentence's.
+      EXPECT_FALSE(k.nopeusLokista) << t;
+    }
+  }
+  a.m.Paata(1800, Paattymissyy::kKomento, a.legs);
+  EXPECT_EQ(a.Tekstit(),
+            std::vector<std::string>{"navigaattorin komento|0030|03,0|200|0  |0  |0  |000|0,0"});
+  ASSERT_EQ(a.legs.size(), 1u);
+  // Up to the switch, the total's differences; after it, the trip's.
+  EXPECT_NEAR(a.legs[0].matka,
+              (Lokilla(1000, 6, 1499) - alku) + (Lokilla(20, 6, 1799) - Lokilla(20, 6, 1500)),
+              1e-9);
 }
 
 }  // namespace

@@ -730,6 +730,62 @@ class TstInstrumentit : public QObject {
     QCOMPARE(ik->errors, QStringList());
   }
 
+  // The speed on the panel when the log gives only its distance: a recording of 200 s with
+  // the heading and VLW every second (0,01 M), replayed as fast as possible. The speed the
+  // log's steps imply stands on the panel as a speed sentence's would; a fresh speed
+  // sentence is shown instead; a log that does not advance reads 0; a log reset just before
+  // the end gives no speed (not a negative one).
+  void speedFromTheLogsDistance_data() {
+    QTest::addColumn<QString>("lauseet");  // what the recording holds besides the heading
+    QTest::addColumn<QString>("nopeus");
+    QTest::newRow("log only") << "VLW 6" << "Nopeus 6,0 kn";
+    QTest::newRow("log at 13,4 kn") << "VLW 13.4" << "Nopeus 13,4 kn";
+    QTest::newRow("speed sentence fresh") << "VLW 6, VHW" << "Nopeus 5,2 kn";
+    QTest::newRow("log standing") << "VLW 0" << "Nopeus 0,0 kn";
+    QTest::newRow("log reset") << "VLW 6, reset" << "Nopeus –";
+  }
+  void speedFromTheLogsDistance() {
+    QFETCH(QString, lauseet);
+    QFETCH(QString, nopeus);
+    const double solmut = lauseet.section(u' ', 1, 1).remove(u',').toDouble();
+    const QString tiedosto = dir.filePath(QStringLiteral("loki.txt"));
+    {
+      QFile f(tiedosto);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      std::string teksti = std::string(instrumentit::kRecordingHeader) + "\n";
+      for (int t = 0; t < 200; ++t) {
+        const std::string suunta = "090." + std::to_string(t % 3);
+        instrumentit::AppendRecordedLine(teksti, t,
+                                         instrumentit::WithChecksum("HEHDT," + suunta + ",T"));
+        const bool nollattu = lauseet.contains(QStringLiteral("reset")) && t >= 190;
+        char v[64];
+        std::snprintf(v, sizeof v, "IIVLW,%.2f,N,,N",
+                      nollattu ? 0.0 : std::floor(123456 + solmut * t / 36) / 100);
+        instrumentit::AppendRecordedLine(teksti, t + 0.5, instrumentit::WithChecksum(v));
+        if (lauseet.contains(QStringLiteral("VHW")))
+          instrumentit::AppendRecordedLine(teksti, t + 0.6,
+                                           instrumentit::WithChecksum("VWVHW,,T,,M,5.2,N,,K"));
+      }
+      QVERIFY(f.write(teksti.data(), static_cast<qint64>(teksti.size())) ==
+              static_cast<qint64>(teksti.size()));
+    }
+    lahto(*ik);
+    QVERIFY(ik->w->avaaInstrumentit(lahteet::LueLahde(("file:" + tiedosto + ":max").toStdString())));
+    QTRY_COMPARE_WITH_TIMEOUT(ik->w->instrumentit().lahde()->tila(), lahteet::Lahde::Tila::Suljettu,
+                              30000);
+    auto* naytetty = ik->get<QLabel>("Instrumenttinopeus");
+    QTRY_COMPARE(naytetty->text(), nopeus);
+    // The distance on the panel is the log's, whatever the speed shown.
+    if (!lauseet.contains(QStringLiteral("reset"))) {
+      const double matka = (std::floor(123456 + solmut * 199 / 36) - 123456) / 100;
+      QVERIFY2(ik->get<QLabel>("Kaynnissaetappi")
+                   ->text()
+                   .endsWith(QStringLiteral(", %1 M").arg(QString::number(matka, 'f', 2).replace(u'.', u','))),
+               qPrintable(ik->get<QLabel>("Kaynnissaetappi")->text()));
+    }
+    QCOMPARE(ik->errors, QStringList());
+  }
+
   // The real program's path on the network: the window listens on a free UDP port of
   // loopback, the simulator's two sections (an alteration of course between them, no
   // current) are sent to 127.0.0.1 forty times faster than sailed (the receive clock runs

@@ -318,6 +318,41 @@ class TstSaavutettavuus : public QObject {
     QCOMPARE(ilmoittaja.teksti(), ennen);
   }
 
+  // Announcements of the same moment are told to screen readers as one, in the order given:
+  // a screen reader reads the notification's name when it handles the event, so two told
+  // one after the other would be heard as the last twice. What was given last stays the
+  // announcer's text; the same sentence twice is told once, a state told anew takes the
+  // place of the one before; a sentence after the gathering time is told alone.
+  void announcementsOfTheSameMomentAreToldTogether() {
+    Ilmoittaja ilmoittaja(ik->w.get());
+    QAccessibleInterface* i = liittyma(&ilmoittaja);
+    QVERIFY(i);
+    QCOMPARE(i->role(), QAccessible::Notification);
+    const QString halytys = QStringLiteral("Hälytys: satelliittipaikka hyppäsi 0,52 M");
+    const QString tuore = QStringLiteral("Instrumenttien data ajan tasalla.");
+    ilmoittaja.ilmoita(halytys);
+    ilmoittaja.ilmoita(tuore);
+    ilmoittaja.ilmoita(halytys);
+    QCOMPARE(ilmoittaja.teksti(), halytys);
+    const QString molemmat = halytys + QStringLiteral(". ") + tuore;
+    QTRY_COMPARE(ilmoittaja.kuultava(), molemmat);
+    QCOMPARE(i->text(QAccessible::Name), molemmat);
+    // A state told anew within the time takes the place of the one before.
+    QTest::qWait(Ilmoittaja::kKoontaMs + 50);
+    const QString vanha = QStringLiteral("Instrumenttien data vanhentunut: ei dataa");
+    ilmoittaja.ilmoita(vanha, QStringLiteral("instrumenttidata"));
+    ilmoittaja.ilmoita(halytys);
+    ilmoittaja.ilmoita(tuore, QStringLiteral("instrumenttidata"));
+    QCOMPARE(ilmoittaja.teksti(), tuore);
+    QTRY_COMPARE(ilmoittaja.kuultava(), molemmat);
+    QVERIFY(!i->text(QAccessible::Name).contains(vanha));
+    // Later: alone.
+    QTest::qWait(Ilmoittaja::kKoontaMs + 50);
+    ilmoittaja.ilmoita(QStringLiteral("Hälytykset kuitattu."));
+    QTRY_COMPARE(ilmoittaja.kuultava(), QStringLiteral("Hälytykset kuitattu."));
+    QCOMPARE(i->text(QAccessible::Name), QStringLiteral("Hälytykset kuitattu."));
+  }
+
   // Header texts are the column headings above the table, when its model gives header texts
   // of its own (not just the section numbers).
   void tableHeadersAreTheColumnHeadings() {
