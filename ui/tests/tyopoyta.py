@@ -3,6 +3,7 @@
 # in (dbus-run-session) and the AT-SPI accessibility bus with its registry; the program
 # started there in Finnish with the toolkit's AT-SPI bridge on, as with a screen reader
 # running. Also: a screenshot of the whole screen as PNG (xwd read here, no image tools).
+import faulthandler
 import os
 import shutil
 import signal
@@ -50,6 +51,7 @@ def puuttuvat(lisaa=(), vayla=True):
 
 
 KANSIO = "RUVELO_TYOPOYTA_KANSIO"
+AIKA = "RUVELO_TYOPOYTA_AIKA"
 
 
 def istunnossa(muuttuja, skripti, argumentit, aika, oma_verkko=False):
@@ -72,12 +74,29 @@ def istunnossa(muuttuja, skripti, argumentit, aika, oma_verkko=False):
         unshare = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
         komento = unshare + ["sh", "-c", 'ip link set lo up && exec dbus-run-session -- '
                              '/usr/bin/python3 "$0" "$@"', os.path.abspath(skripti), *argumentit]
+    # 10 s before the end the script inside prints where each of its threads stands.
+    ymparisto[AIKA] = str(max(1, aika - 10))
+    # A process group of its own: on time out everything inside ends with it (nothing left
+    # holding the caller's output open).
+    p = subprocess.Popen(komento, env=ymparisto, start_new_session=True)
     try:
-        return subprocess.run(komento, env=ymparisto, timeout=aika).returncode
+        return p.wait(aika)
     except subprocess.TimeoutExpired:
         print("%s: did not finish in %d s" % (os.path.basename(skripti), aika), file=sys.stderr)
+        for merkki, odotus in ((signal.SIGTERM, 10), (signal.SIGKILL, 10)):
+            try:
+                os.killpg(p.pid, merkki)
+                p.wait(odotus)
+                break
+            except subprocess.TimeoutExpired:
+                continue
+            except ProcessLookupError:
+                break
         return 1
     finally:
+        if p.poll() is None:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
         shutil.rmtree(kansio, ignore_errors=True)
 
 
@@ -197,6 +216,9 @@ class Tyopoyta:
         self.prosessit = []
         # Ended from outside (a test's time out): what it started ends too.
         signal.signal(signal.SIGTERM, lambda nro, _: (self.siivoa(), sys.exit(128 + nro)))
+        if os.environ.get(AIKA):
+            # Still running near its time out: where it waits, told.
+            faulthandler.dump_traceback_later(float(os.environ[AIKA]))
 
     def kaynnista(self, komento, **kw):
         p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
