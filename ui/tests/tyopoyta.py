@@ -83,21 +83,25 @@ def istunnossa(muuttuja, skripti, argumentit, aika, oma_verkko=False):
         return p.wait(aika)
     except subprocess.TimeoutExpired:
         print("%s: did not finish in %d s" % (os.path.basename(skripti), aika), file=sys.stderr)
-        for merkki, odotus in ((signal.SIGTERM, 10), (signal.SIGKILL, 10)):
-            try:
-                os.killpg(p.pid, merkki)
-                p.wait(odotus)
-                break
-            except subprocess.TimeoutExpired:
-                continue
-            except ProcessLookupError:
-                break
         return 1
     finally:
-        if p.poll() is None:
-            os.killpg(p.pid, signal.SIGKILL)
-            p.wait()
+        lopeta_ryhma(p)
         shutil.rmtree(kansio, ignore_errors=True)
+
+
+def lopeta_ryhma(p):
+    """Whatever still runs in the process group `p` leads, ended: asked to (SIGTERM, which the
+    desktop inside answers by ending what it started), then, 10 s later, made to (SIGKILL)."""
+    for merkki in (signal.SIGTERM, signal.SIGKILL):
+        loppu = time.monotonic() + 10
+        try:
+            os.killpg(p.pid, merkki)
+            while time.monotonic() < loppu:
+                p.poll()
+                os.killpg(p.pid, 0)  # ProcessLookupError once none is left
+                time.sleep(0.1)
+        except ProcessLookupError:
+            return
 
 
 class Koe:
