@@ -42,7 +42,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tyopoyta  # noqa: E402
-from tyopoyta import Kuoli, odota  # noqa: E402
+from tyopoyta import Kuoli, odota, xdotool  # noqa: E402
 
 SISALLA = "RUVELO_INSTRUMENTIT_SISALLA"
 KERROIN = 30.0          # the simulator's seconds sailed per second of the receive clock
@@ -193,14 +193,9 @@ class Lahetin(threading.Thread):
 try:
     poyta.nosta()
 
-    import gi  # noqa: E402  (the bus must be up before libatspi connects)
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib  # noqa: E402
-    import pyatspi  # noqa: E402
-
-    def xdotool(*args):
-        return subprocess.run(["xdotool", *args], check=True, timeout=10, capture_output=True,
-                              text=True).stdout
+    import vayla  # noqa: E402  (the bus must be up before libatspi connects)
+    from vayla import kaikki  # noqa: E402
+    from gi.repository import Atspi  # noqa: E402
 
     class Ohjelma:
         """One copy of the program on a source, as the bus and X show it."""
@@ -209,48 +204,32 @@ try:
             self.nimi = nimi
             self.p = poyta.ohjelma([ohjelma, "--nmea", lahde], nimi + ".log")
             self.lahde = lahde
-            self.ilmoitukset = []  # (time, sentence) heard on the bus
 
         def loki(self):
             with open(self.p.loki) as f:
                 return f.read().strip()
 
+        @property
+        def ilmoitukset(self):
+            """(time, sentence) heard on the bus from this program."""
+            return [(t, s) for t, s, pid in kuulija.kuullut if pid == self.p.pid]
+
         def sovellus(self):
-            if self.p.poll() is not None:
+            try:
+                a = vayla.sovellus(self.p)
+            except Kuoli:
                 raise Kuoli("%s: the program ended with %s:\n%s" % (self.nimi, self.p.returncode,
                                                                    self.loki()))
-            tyopoyta_ = pyatspi.Registry.getDesktop(0)
-            for i in range(tyopoyta_.childCount):
-                a = tyopoyta_.getChildAtIndex(i)
-                if a is not None and a.get_process_id() == self.p.pid:
-                    # Every question asked of the program itself, none answered from a cache.
-                    a.set_cache_mask(Atspi.Cache.NONE)
-                    return a
-            return None
+            if a is not None:
+                # Every question asked of the program itself, none answered from a cache.
+                a.set_cache_mask(Atspi.Cache.NONE)
+            return a
 
         def ikkuna(self):
-            a = self.sovellus()
-            for i in range(a.childCount if a else 0):
-                c = a.getChildAtIndex(i)
-                if c is not None and c.getRoleName() == "frame" and c.name == "Ruvelo":
-                    return c
-            return None
-
-        def x_ikkuna(self):
-            haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(self.p.pid),
-                                   "--name", "^Ruvelo$"], capture_output=True, text=True,
-                                  timeout=10)
-            for win in haku.stdout.split():
-                tiedot = subprocess.run(["xwininfo", "-id", win], capture_output=True,
-                                        text=True, timeout=10)
-                if "Map State: IsViewable" in tiedot.stdout:
-                    return win
-            return None
+            return vayla.sovelluksen_ikkuna(self.sovellus())
 
         def aktivoi(self):
-            win = odota(self.x_ikkuna, "%s: the main window on X" % self.nimi, aika=30)
-            xdotool("windowactivate", "--sync", win)
-            return win
+            return tyopoyta.aktivoi(self.p.pid, aika=30)
 
         def nappaimet(self, *nappaimet):
             self.aktivoi()
@@ -273,82 +252,37 @@ try:
             for i in range(p.childCount if p else 0):
                 c = p.getChildAtIndex(i)
                 if c is not None and c.name == nimi:
-                    return luettava(c)
+                    return vayla.teksti(c)
             return None
 
         def taulukko(self):
             ik = self.ikkuna()
             for a in kaikki(ik):
                 if a.getRoleName() == "table" and a.name == "Etappitaulukko":
-                    return a.queryTable()
+                    return a
             return None
 
         def solu(self, rivi, sarake):
             t = self.taulukko()
-            if t is None or rivi >= t.nRows:
-                return None
-            return t.getAccessibleAt(rivi, SARAKKEET.index(sarake)).name
+            return None if t is None else vayla.solu(t, rivi, SARAKKEET.index(sarake))
 
         def kuvaa(self, nimi):
             if kuvat:
                 os.makedirs(kuvat, exist_ok=True)
                 poyta.kuvaa(os.path.join(kuvat, nimi + ".png"))
 
-    def kaikki(a, syvyys=0):
-        yield a
-        if syvyys < 12 and a.getRoleName() != "table":
-            for i in range(a.childCount):
-                c = a.getChildAtIndex(i)
-                if c is not None:
-                    yield from kaikki(c, syvyys + 1)
-
-    def luettava(a):
-        """What a screen reader reads of `a` beyond its name: its text, else nothing."""
-        try:
-            t = a.queryText()
-            return t.getText(0, t.characterCount)
-        except NotImplementedError:
-            return None
-
     SARAKKEET = ["aika", "matka", "KS", "eks.", "eranto", "sorto", "TS", "VS", "VN", "VM",
                  "Latitudi", "Longitudi", "N:o", "SPS", "MPS", "NPS"]
 
     ohjelmat = []
 
-    # Announcements, as a screen reader hears them: a notification appearing with its
-    # sentence as its name (with the toolkit here, its name changes and it is hidden and
-    # shown; no announcement event of its own).
-    def kuule(e):
-        try:
-            if e.detail1 != 1 or e.source.getRoleName() != "notification":
-                return
-            pid = e.source.get_application().get_process_id()
-            for o in ohjelmat:
-                if o.p.pid == pid:
-                    o.ilmoitukset.append((time.monotonic(), e.source.name))
-        except Exception:
-            pass
-
-    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
-
-    def kuuntele(aika):
-        loppu = time.monotonic() + aika
-        while True:
-            while GLib.MainContext.default().iteration(False):
-                pass
-            if time.monotonic() >= loppu:
-                return
-            time.sleep(0.02)
+    # Announcements, as a screen reader hears them, each by the program it came from.
+    kuulija = vayla.Kuulija(prosessit=True)
+    kuuntele = kuulija.kuuntele
 
     def kuultu(o, alku, jalkeen, aika=15.0):
         """The time an announcement starting with `alku` was heard after `jalkeen`."""
-        loppu = time.monotonic() + aika
-        while time.monotonic() < loppu:
-            kuuntele(0.05)
-            for t, teksti in o.ilmoitukset:
-                if t >= jalkeen and teksti and teksti.startswith(alku):
-                    return t
-        return None
+        return kuulija.kuultu(alku, aika, jalkeen=jalkeen, pid=o.p.pid)
 
     def paikka_asteina(teksti):
         """ "N59°55,3'" → 59.9216…"""

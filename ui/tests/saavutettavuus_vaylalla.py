@@ -15,52 +15,21 @@
 # Exits with 0 when every check holds, 1 with the failed checks listed (a missing tool is a
 # failure too).
 import os
-import signal
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tyopoyta  # noqa: E402
-from tyopoyta import Kuoli  # noqa: E402
+from tyopoyta import Kuoli, xdotool  # noqa: E402
 
 SISALLA = "RUVELO_A11Y_SISALLA"
-
-
-# Called, once the desktop is up, with no arguments to print what helps to see why a check
-# gave up (the X window tree, the program's output).
-selvitys = None
-
-
-def kuole(viesti):
-    print("saavutettavuus_vaylalla: " + viesti, file=sys.stderr)
-    for v in globals().get("virheet", []):
-        print("  and earlier: " + v, file=sys.stderr)
-    if selvitys is not None:
-        try:
-            selvitys()
-        except Exception as e:
-            print("(no more could be told: %s)" % e, file=sys.stderr)
-    sys.exit(1)
-
-
-def odota(ehto, kuvaus, aika=30.0, vali=0.2):
-    """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
-    try:
-        return tyopoyta.odota(ehto, kuvaus, aika, vali)
-    except Kuoli as e:
-        kuole(str(e))
-
+koe = tyopoyta.Koe("saavutettavuus_vaylalla")
+kuole, odota, tarkista, virheet = koe.kuole, koe.odota, koe.tarkista, koe.virheet
 
 # --- Outside: a private session bus for everything below -------------------------------------
 
-if os.environ.get(SISALLA) != "1":
-    if len(sys.argv) != 2:
-        kuole("usage: saavutettavuus_vaylalla.py <ruvelo program>")
-    for puuttuva in tyopoyta.puuttuvat():
-        kuole("%s is not installed (scripts/deps installs it)" % puuttuva)
-    # Nothing of the caller's desktop leaks in; a home and a runtime folder of its own.
-    sys.exit(tyopoyta.istunnossa(SISALLA, __file__, sys.argv[1:], 240))
+# Nothing of the caller's desktop leaks in; a home and a runtime folder of its own.
+koe.ulkona(SISALLA, __file__, "<ruvelo program>", (1,), 240)
 
 # --- Inside the private session bus ------------------------------------------------------------
 
@@ -68,94 +37,29 @@ ohjelma = os.path.abspath(sys.argv[1])
 poyta = tyopoyta.Tyopoyta("ruvelo-a11y-")
 tyo = poyta.tyo
 
-
-def lopeta_signaalilla(nro, _):
-    poyta.siivoa()
-    sys.exit(128 + nro)
-
-
-signal.signal(signal.SIGTERM, lopeta_signaalilla)
-
 try:
     # The program comes up on a desktop whose window manager is already managing windows,
     # with the accessibility bus up.
-    try:
-        poyta.nosta()
-    except Kuoli as e:
-        kuole(str(e))
+    poyta.nosta()
     ruvelo = poyta.ohjelma([ohjelma], "ruvelo.log")
 
-    def tulosta_loki():
-        with open(ruvelo.loki) as f:
-            sisalto = f.read().strip()
-        if sisalto:
-            print("the program's output:\n" + sisalto, file=sys.stderr)
+    koe.selvitys = lambda: tyopoyta.kerro_tilanne(ruvelo)
 
-    def kerro_tilanne():
-        puu = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
-                             timeout=10)
-        rivit = [r.strip() for r in puu.stdout.splitlines() if '"' in r]
-        print("X windows with a name:\n  " + "\n  ".join(rivit[:40]), file=sys.stderr)
-        print("the program %s" % ("runs" if ruvelo.poll() is None
-                                  else "ended with %s" % ruvelo.returncode), file=sys.stderr)
-        tulosta_loki()
-
-    selvitys = kerro_tilanne
-
-    import gi  # noqa: E402  (the bus must be up before libatspi connects)
-    gi.require_version("Atspi", "2.0")
-    import pyatspi  # noqa: E402
-
-    virheet = []
-
-    def tarkista(ehto, viesti):
-        if not ehto:
-            virheet.append(viesti)
+    import vayla  # noqa: E402  (the bus must be up before libatspi connects)
+    from vayla import kaikki, lapset, napsauta, teksti  # noqa: E402
+    from vayla import pyatspi  # noqa: E402
 
     def sovellus():
-        if ruvelo.poll() is not None:
-            kuole("the program ended with %s" % ruvelo.returncode)
-        tyopoyta_ = pyatspi.Registry.getDesktop(0)
-        for i in range(tyopoyta_.childCount):
-            a = tyopoyta_.getChildAtIndex(i)
-            if a is not None and a.name == "ruvelo":
-                return a
-        return None
+        return vayla.sovellus(ruvelo)
 
-    def lapset(a):
-        for i in range(a.childCount):
-            c = a.getChildAtIndex(i)
-            if c is not None:
-                yield c
-
-    def kaikki(a, syvyys=0):
-        yield a
-        if syvyys < 12 and a.getRoleName() != "table":
-            for c in lapset(a):
-                yield from kaikki(c, syvyys + 1)
-
-    def ikkuna():
-        a = sovellus()
-        if a is None:
-            return None
-        for c in lapset(a):
-            if c.getRoleName() == "frame" and c.name == "Ruvelo":
-                return c
-        return None
-
-    paa = odota(ikkuna, "the main window on the accessibility bus")
+    paa = odota(lambda: vayla.ikkuna(ruvelo), "the main window on the accessibility bus")
 
     def ohjaimet(juuri=None):
         """Every focusable control of a window (the main window unless told), by its
         accessible name."""
         tulos = {}
-        for a in kaikki(paa if juuri is None else juuri):
-            tilat = a.getState()
-            # The items of a list's drop-down belong to the list.
-            if a.getRoleName() == "list item":
-                continue
-            if tilat.contains(pyatspi.STATE_FOCUSABLE) and tilat.contains(pyatspi.STATE_SHOWING):
-                tulos.setdefault(a.name, []).append(a)
+        for a in vayla.ohjaimet(paa if juuri is None else juuri):
+            tulos.setdefault(a.name, []).append(a)
         return tulos
 
     odota(lambda: "Etappitaulukko" in ohjaimet(), "the controls on the accessibility bus")
@@ -172,13 +76,6 @@ try:
 
     def liittymat(a):
         return set(a.get_interfaces())
-
-    def teksti(a):
-        try:
-            t = a.queryText()
-        except NotImplementedError:
-            return None
-        return t.getText(0, t.characterCount)
 
     # The controls, in tab order: accessible name, role, states it must have, states it must
     # not have, its text (None: not checked).
@@ -278,58 +175,22 @@ try:
         tarkista(rivit == [str(r) for r in range(tt.nRows)],
                  "the table's row headers are %r, the N:o column counts from 0" % rivit)
 
-    # The hemisphere lists keep their names after a pick; the pick is their value.
-    def xdotool(*args):
-        subprocess.run(["xdotool", *args], check=True, timeout=10,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-    def nakyva_paaikkuna():
-        """The program's own window titled Ruvelo, once it is mapped and viewable."""
-        haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(ruvelo.pid), "--name",
-                               "^Ruvelo$"], capture_output=True, text=True, timeout=10)
-        for win in haku.stdout.split():
-            tiedot = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True,
-                                    timeout=10)
-            if "Map State: IsViewable" in tiedot.stdout:
-                return win
-        return None
-
     def aktivoi():
-        win = odota(nakyva_paaikkuna, "the main window on X", aika=60)
-        xdotool("windowactivate", "--sync", win)
-        return win
+        return tyopoyta.aktivoi(ruvelo.pid, aika=60)
 
     # Announcements: a notification appearing with its sentence as its name, as screen readers
     # hear them.
-    from gi.repository import GLib  # noqa: E402
-    ilmoitukset = []
+    kuulija = vayla.Kuulija()
+    ilmoitukset = kuulija.lauseet
+    kuultu = kuulija.kuultu
 
-    def kuule(e):
-        try:
-            if e.detail1 == 1 and e.source.getRoleName() == "notification":
-                ilmoitukset.append(e.source.name)
-        except Exception:
-            pass
-
-    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
-
-    def kuultu(alku, aika=10.0):
-        loppu = time.monotonic() + aika
-        while time.monotonic() < loppu:
-            while GLib.MainContext.default().iteration(False):
-                pass
-            if any(i.startswith(alku) for i in ilmoitukset):
-                return True
-            time.sleep(0.05)
-        return False
-
+    # The hemisphere lists keep their names after a pick; the pick is their value.
     aktivoi()
     LATI = "Lähtöpaikan latitudi, pohjoinen tai eteläinen"
     LONGI = "Lähtöpaikan longitudi, itäinen tai läntinen"
 
     def kohdistettu(nimi):
-        a = ohjain(nimi)
-        return a is not None and a.getState().contains(pyatspi.STATE_FOCUSED)
+        return vayla.kohdistettu(ohjain(nimi))
 
     def valinta_tehty(nimi, kirjain, juuri=None):
         """The list named `nimi` still carries that name and shows `kirjain`."""
@@ -367,16 +228,10 @@ try:
     if longi is None:
         virheet.append("the longitude list is not on the bus")
     else:
-        x, y, w, h = longi.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
-        xdotool("click", "1")
+        napsauta(longi)
 
         def kohta_w():
-            for a in kaikki(paa):
-                if a.getRoleName() == "list item" and a.name == "W" and \
-                        a.getState().contains(pyatspi.STATE_SHOWING):
-                    return a
-            return None
+            return vayla.nimella(paa, "W", "list item")
 
         time.sleep(0.5)
         kohta = None
@@ -387,9 +242,7 @@ try:
         if kohta is None:
             virheet.append("the longitude list's drop-down did not show W")
         else:
-            kx, ky, kw, kh = kohta.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            xdotool("mousemove", "--sync", str(kx + kw // 2), str(ky + kh // 2))
-            xdotool("click", "1")
+            napsauta(kohta)
             loppu = time.monotonic() + 10
             while time.monotonic() < loppu and not valinta_tehty(LONGI, "W"):
                 time.sleep(0.2)
@@ -404,15 +257,9 @@ try:
     # showing nothing new but the table's first row.
     xdotool("key", "Return")
     tarkista(kuultu("Lähtöpaikka hyväksytty: "),
-             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+             "accepting the departure announced nothing (heard %r)" % ilmoitukset())
 
     # --- The fix window and the route-plot window, once a leg is calculated ---------------
-
-    def napsauta(a):
-        """A click with the mouse in the middle of `a`."""
-        x, y, w, h = a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
-        xdotool("click", "1")
 
     def kirjoita(nimi, merkit):
         """Into the field `nimi` as a navigator types: clicked into, from its start."""
@@ -430,28 +277,17 @@ try:
     kirjoita("Etapin aika", "0100")
     kirjoita("Etapin matka, meripeninkulmat", "100")
     painike("Hyväksy etappi")
-    tarkista(kuultu("Etappi 1 hyväksytty"), "the leg was not accepted (heard %r)" % ilmoitukset)
+    tarkista(kuultu("Etappi 1 hyväksytty"), "the leg was not accepted (heard %r)" % ilmoitukset())
     painike("Laske")
     if not kuultu("Laskettu"):
-        kuole("the leg was not calculated (heard %r)" % ilmoitukset)
+        kuole("the leg was not calculated (heard %r)" % ilmoitukset())
 
     def ikkuna_nimelta(rooli, nimi):
-        a = sovellus()
-        if a is None:
-            return None
-        for c in lapset(a):
-            if c.getRoleName() == rooli and c.name == nimi and \
-                    c.getState().contains(pyatspi.STATE_SHOWING):
-                return c
-        return None
+        return vayla.ikkuna(ruvelo, rooli, nimi, naytetty=True)
 
     # "Ohjelma" > "Havaittu paikka…" with the mouse.
     def valikon_kohta(nimi):
-        for a in kaikki(paa):
-            if a.getRoleName() == "menu item" and a.name == nimi and \
-                    a.getState().contains(pyatspi.STATE_SHOWING):
-                return a
-        return None
+        return vayla.nimella(paa, nimi, "menu item")
 
     valikko = odota(lambda: next((a for a in kaikki(paa) if a.name == "Ohjelma" and
                                   a.getRoleName() in ("menu", "menu item")), None),
@@ -583,8 +419,7 @@ try:
         time.sleep(0.5)
 
     def kaytossa(nimi, hav):
-        a = ohjain(nimi, hav)
-        return a is not None and a.getState().contains(pyatspi.STATE_ENABLED)
+        return vayla.kaytossa(ohjain(nimi, hav))
 
     HAVLATIAS = "Havaitun paikan latitudi, asteet"
     HAVLONGI = "Havaitun paikan longitudi, itäinen tai läntinen"
@@ -665,12 +500,8 @@ try:
         ("Tallenna kuva", "push button", *PAINIKE, None),
     ], "in the route-plot window: ")
 
-    if virheet:
-        print("saavutettavuus_vaylalla: FAILED", file=sys.stderr)
-        for v in virheet:
-            print("  " + v, file=sys.stderr)
-        tulosta_loki()
-        sys.exit(1)
-    print("saavutettavuus_vaylalla: every check holds")
+    koe.valmis(lambda: tyopoyta.tulosta_loki(ruvelo))
+except Kuoli as e:
+    kuole(str(e))
 finally:
     poyta.siivoa()

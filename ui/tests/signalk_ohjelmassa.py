@@ -23,127 +23,38 @@
 # failure too).
 import json
 import os
-import shutil
-import signal
 import socket
-import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
-import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import tyopoyta  # noqa: E402
+from tyopoyta import Kuoli  # noqa: E402
 
 VAIHE = "RUVELO_SIGNALK_VAIHE"
 HYPPY = 25           # s: the satellite position 0,5 M farther east from here on
 VAITI = (40, 20)     # s: the receiver silent from here for so long
-selvitys = None
-
-
-def kuole(viesti):
-    print("signalk_ohjelmassa: " + viesti, file=sys.stderr)
-    if selvitys is not None:
-        try:
-            selvitys()
-        except Exception as e:
-            print("(no more could be told: %s)" % e, file=sys.stderr)
-    sys.exit(1)
-
-
-def xwd_png(lahde, kohde):
-    """An X window dump (32 bits a pixel, as Xvfb's screen is) written as a PNG file."""
-    d = open(lahde, "rb").read()
-    h = struct.unpack(">25I", d[:100])
-    koko, leveys, korkeus, jarjestys, rivi, varit = h[0], h[4], h[5], h[7], h[12], h[19]
-    alku = koko + varit * 12
-    rivit = []
-    for y in range(korkeus):
-        r = d[alku + y * rivi: alku + y * rivi + leveys * 4]
-        px = bytearray(leveys * 3)
-        if jarjestys == 0:  # the least significant byte first: blue, green, red
-            px[0::3], px[1::3], px[2::3] = r[2::4], r[1::4], r[0::4]
-        else:
-            px[0::3], px[1::3], px[2::3] = r[1::4], r[2::4], r[3::4]
-        rivit.append(b"\0" + bytes(px))
-
-    def pala(laji, sisalto):
-        return (struct.pack(">I", len(sisalto)) + laji + sisalto +
-                struct.pack(">I", zlib.crc32(laji + sisalto) & 0xffffffff))
-
-    with open(kohde, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" +
-                pala(b"IHDR", struct.pack(">IIBBBBB", leveys, korkeus, 8, 2, 0, 0, 0)) +
-                pala(b"IDAT", zlib.compress(b"".join(rivit), 6)) + pala(b"IEND", b""))
-
-
-def odota(ehto, kuvaus, aika=30.0, vali=0.2):
-    loppu = time.monotonic() + aika
-    viimeinen = None
-    while True:
-        try:
-            arvo = ehto()
-            if arvo:
-                return arvo
-        except Exception as e:
-            viimeinen = e
-        if time.monotonic() > loppu:
-            kuole("timed out waiting for %s%s" % (kuvaus, " (%s)" % viimeinen if viimeinen else ""))
-        time.sleep(vali)
-
+koe = tyopoyta.Koe("signalk_ohjelmassa")
+kuole, odota = koe.kuole, koe.odota
+KAYTTO = "<ruvelo program> <scenario simulator> <server folder>"
 
 if len(sys.argv) != 4:
-    kuole("usage: signalk_ohjelmassa.py <ruvelo program> <scenario simulator> <server folder>")
+    kuole("usage: signalk_ohjelmassa.py " + KAYTTO)
 ohjelma, simulaattori, palvelinkansio = (os.path.abspath(a) for a in sys.argv[1:])
 palvelin_ohjelma = os.path.join(palvelinkansio, "node_modules", ".bin", "signalk-server")
 
 # --- Outside: a network namespace of its own, then a private session bus -----------------------
-if os.environ.get(VAIHE) is None:
-    for tyokalu in ("unshare", "ip", "dbus-run-session", "Xvfb", "openbox", "node"):
-        if not shutil.which(tyokalu):
-            kuole("%s is not installed (scripts/deps installs it)" % tyokalu)
-    if not os.path.exists(palvelin_ohjelma):
-        kuole("the Signal K server is not installed (scripts/deps installs it)")
-    ymparisto = dict(os.environ)
-    ymparisto[VAIHE] = "nimiavaruus"
-    for muuttuja in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
-        ymparisto.pop(muuttuja, None)
-    unshare = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
-    try:
-        tulos = subprocess.run(unshare + ["sh", "-c", 'ip link set lo up && exec dbus-run-session -- '
-                                          '/usr/bin/python3 "$0" "$@"', os.path.abspath(__file__)]
-                               + sys.argv[1:], env=ymparisto, timeout=230)
-    except subprocess.TimeoutExpired:
-        kuole("the check did not finish in 230 s")
-    sys.exit(tulos.returncode)
+if os.environ.get(VAIHE) != "1" and not os.path.exists(palvelin_ohjelma):
+    kuole("the Signal K server is not installed (scripts/deps installs it)")
+koe.ulkona(VAIHE, __file__, KAYTTO, (3,), 230, lisaa=("unshare", "ip", "node"), oma_verkko=True)
 
 # --- Inside: only loopback is up here --------------------------------------------------------
-tyo = tempfile.mkdtemp(prefix="ruvelo-signalk-")
-os.chmod(tyo, 0o700)
-os.environ["XDG_RUNTIME_DIR"] = tyo
-os.environ["HOME"] = tyo
+poyta = tyopoyta.Tyopoyta("ruvelo-signalk-")
+tyo = poyta.tyo
 os.environ["XDG_CONFIG_HOME"] = os.path.join(tyo, "asetukset")
-prosessit = []
-
-
-def kaynnista(komento, **kw):
-    p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
-                         stderr=kw.pop("stderr", subprocess.DEVNULL), **kw)
-    prosessit.append(p)
-    return p
-
-
-def siivoa():
-    for p in reversed(prosessit):
-        if p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-    shutil.rmtree(tyo, ignore_errors=True)
-
-
-signal.signal(signal.SIGTERM, lambda nro, _: (siivoa(), sys.exit(128 + nro)))
+kaynnista = poyta.kaynnista
 
 try:
     ulos = subprocess.run(["ip", "-o", "link", "show", "up"], capture_output=True, text=True).stdout
@@ -195,67 +106,21 @@ try:
     odota(kuuntelee, "the Signal K server", aika=60)
 
     # The desktop.
-    luku, kirjoitus = os.pipe()
-    kaynnista(["Xvfb", "-displayfd", str(kirjoitus), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", "-noreset"], pass_fds=(kirjoitus,))
-    os.close(kirjoitus)
-    numero = b""
-    while not numero.endswith(b"\n"):
-        osa = os.read(luku, 16)
-        if not osa:
-            kuole("Xvfb did not start")
-        numero += osa
-    os.close(luku)
-    os.environ["DISPLAY"] = ":" + numero.decode().strip()
-    kaynnista(["openbox", "--sm-disable"])
-    odota(lambda: "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                                capture_output=True, text=True).stdout,
-          "the window manager")
-    odota(lambda: "unix:" in subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], capture_output=True, text=True).stdout,
-          "the accessibility bus")
-
-    ymparisto = dict(os.environ)
-    ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                      "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
-                      "QT_ACCESSIBILITY": "1"})
-    ymparisto.pop("QT_SCALE_FACTOR", None)
-    loki = open(os.path.join(tyo, "ruvelo.log"), "w")
-    ruvelo = kaynnista([ohjelma, "--signalk", "ws://127.0.0.1:3000"], env=ymparisto, stdout=loki,
-                       stderr=subprocess.STDOUT, cwd=tyo)
+    poyta.nosta()
+    ruvelo = poyta.ohjelma([ohjelma, "--signalk", "ws://127.0.0.1:3000"], "ruvelo.log")
 
     def kerro():
         for nimi in ("ruvelo.log", "palvelin.log"):
             with open(os.path.join(tyo, nimi)) as f:
                 print("%s:\n%s" % (nimi, f.read()[-3000:]), file=sys.stderr)
 
-    selvitys = kerro
+    koe.selvitys = kerro
 
-    import gi  # noqa: E402  (the bus must be up before libatspi connects)
-    gi.require_version("Atspi", "2.0")
-    import pyatspi  # noqa: E402
-
-    def kaikki(a, syvyys=0):
-        yield a
-        if syvyys < 12 and a.getRoleName() != "table":
-            for i in range(a.childCount):
-                c = a.getChildAtIndex(i)
-                if c is not None:
-                    yield from kaikki(c, syvyys + 1)
-
-    def sovellus():
-        if ruvelo.poll() is not None:
-            kuole("the program ended with %s" % ruvelo.returncode)
-        tyopoyta = pyatspi.Registry.getDesktop(0)
-        for i in range(tyopoyta.childCount):
-            s = tyopoyta.getChildAtIndex(i)
-            if s is not None and s.name == "ruvelo":
-                return s
-        return None
+    import vayla  # noqa: E402  (the bus must be up before libatspi connects)
+    from vayla import kaikki, solut, teksti  # noqa: E402
 
     def etsi(rooli, nimi=None):
-        for a in kaikki(sovellus()):
+        for a in kaikki(vayla.sovellus(ruvelo)):
             if a.getRoleName() == rooli and (nimi is None or a.name == nimi):
                 return a
         return None
@@ -267,28 +132,15 @@ try:
         return odota(lambda: lahde.description.startswith(odotettu), 'the source to say "%s" (it says "%s")'
                      % (odotettu, lahde.description), aika=aika)
 
-    # Announcements: a notification appearing with its sentence as its name, as screen
-    # readers hear them.
-    from gi.repository import GLib  # noqa: E402
-    ilmoitukset = []
-
-    def kuule(e):
-        try:
-            if e.detail1 == 1 and e.source.getRoleName() == "notification":
-                ilmoitukset.append(e.source.name)
-        except Exception:
-            pass
-
-    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
+    # Announcements, as screen readers hear them.
+    kuulija = vayla.Kuulija()
 
     def ilmoitus(odotettu, aika=30):
         """A notification heard since the last one looked for starts so."""
-        def kuultu():
-            while GLib.MainContext.default().iteration(False):
-                pass
-            return any(i.startswith(odotettu) for i in ilmoitukset)
-        odota(kuultu, 'the notification "%s" (heard %r)' % (odotettu, ilmoitukset), aika=aika, vali=0.05)
-        ilmoitukset.clear()
+        if kuulija.kuultu(odotettu, aika) is None:
+            kuole('timed out waiting for the notification "%s" (heard %r)'
+                  % (odotettu, kuulija.lauseet()))
+        kuulija.tyhjenna()
 
     selitys("Yhdistetty Signal K -palvelimeen 127.0.0.1:3000")
 
@@ -313,38 +165,13 @@ try:
     ilmoitus("Instrumenttien data ajan tasalla.")
     if os.environ.get("RUVELO_KUVA"):
         time.sleep(3)
-        kuva = os.path.join(tyo, "ruutu.xwd")
-        subprocess.run(["xwd", "-root", "-silent", "-out", kuva], check=True, timeout=20)
-        xwd_png(kuva, os.environ["RUVELO_KUVA"])
+        poyta.kuvaa(os.environ["RUVELO_KUVA"])
 
     # The satellite watch at the window: the strip and the list of its alarms.
     KAISTA, LISTA = "Satelliittivahdin hälytys", "Satelliittivahdin hälytykset"
 
-    def teksti(a):
-        t = a.queryText()
-        return t.getText(0, t.characterCount)
-
-    def solut(lista):
-        """The texts of a list's cells, row by row."""
-        tulos = []
-
-        def kay(a, syvyys):
-            for i in range(a.childCount):
-                c = a.getChildAtIndex(i)
-                if c is None:
-                    continue
-                if c.getRoleName() == "table cell":
-                    try:
-                        tulos.append(teksti(c))
-                    except NotImplementedError:
-                        tulos.append(c.name)
-                if syvyys < 4:
-                    kay(c, syvyys + 1)
-        kay(lista, 0)
-        return tulos
-
     kaista = odota(lambda: etsi("label", KAISTA), "the watch's strip on the bus")
-    lista = odota(lambda: next((a for a in kaikki(sovellus()) if a.name == LISTA), None),
+    lista = odota(lambda: next((a for a in kaikki(vayla.sovellus(ruvelo)) if a.name == LISTA), None),
                   "the watch's list on the bus")
 
     def kaistalla():
@@ -392,5 +219,7 @@ try:
           and "; uusi yritys " in lahde.description,
           "the source to say the server went and is tried again (it says %s)" % lahde.description)
     print("signalk_ohjelmassa: every check holds")
+except Kuoli as e:
+    kuole(str(e))
 finally:
-    siivoa()
+    poyta.siivoa()

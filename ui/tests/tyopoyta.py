@@ -3,8 +3,10 @@
 # in (dbus-run-session) and the AT-SPI accessibility bus with its registry; the program
 # started there in Finnish with the toolkit's AT-SPI bridge on, as with a screen reader
 # running. Also: a screenshot of the whole screen as PNG (xwd read here, no image tools).
+import faulthandler
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -49,29 +51,161 @@ def puuttuvat(lisaa=(), vayla=True):
 
 
 KANSIO = "RUVELO_TYOPOYTA_KANSIO"
+AIKA = "RUVELO_TYOPOYTA_AIKA"
 
 
-def istunnossa(muuttuja, skripti, argumentit, aika):
+def istunnossa(muuttuja, skripti, argumentit, aika, oma_verkko=False):
     """Runs `skripti` again inside a private session bus, with `muuttuja` set, nothing of the
     caller's desktop leaking in; its exit status, or 1 when it took longer than `aika`. The
     session bus and what it starts (the accessibility bus's launcher, which makes its socket
     under the runtime folder or the home) get a home and a runtime folder of their own, so
-    that desktops of two tests running at once never meet."""
+    that desktops of two tests running at once never meet. With `oma_verkko`, in a network
+    namespace of its own (`unshare -n`, as an unprivileged user with its own user namespace)
+    where only loopback is brought up."""
     kansio = tempfile.mkdtemp(prefix="ruvelo-tyopoyta-")
     os.chmod(kansio, 0o700)
     ymparisto = dict(os.environ)
     ymparisto.update({muuttuja: "1", KANSIO: kansio, "HOME": kansio, "XDG_RUNTIME_DIR": kansio})
     for m in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS", "DBUS_SESSION_BUS_ADDRESS"):
         ymparisto.pop(m, None)
+    komento = ["dbus-run-session", "--", "/usr/bin/python3", os.path.abspath(skripti),
+               *argumentit]
+    if oma_verkko:
+        unshare = ["unshare", "-n"] if os.geteuid() == 0 else ["unshare", "-rn"]
+        komento = unshare + ["sh", "-c", 'ip link set lo up && exec dbus-run-session -- '
+                             '/usr/bin/python3 "$0" "$@"', os.path.abspath(skripti), *argumentit]
+    # 10 s before the end the script inside prints where each of its threads stands.
+    ymparisto[AIKA] = str(max(1, aika - 10))
+    # A process group of its own: on time out everything inside ends with it (nothing left
+    # holding the caller's output open).
+    p = subprocess.Popen(komento, env=ymparisto, start_new_session=True)
     try:
-        return subprocess.run(["dbus-run-session", "--", "/usr/bin/python3",
-                               os.path.abspath(skripti), *argumentit], env=ymparisto,
-                              timeout=aika).returncode
+        return p.wait(aika)
     except subprocess.TimeoutExpired:
         print("%s: did not finish in %d s" % (os.path.basename(skripti), aika), file=sys.stderr)
         return 1
     finally:
+        lopeta_ryhma(p)
         shutil.rmtree(kansio, ignore_errors=True)
+
+
+def lopeta_ryhma(p):
+    """Whatever still runs in the process group `p` leads, ended: asked to (SIGTERM, which the
+    desktop inside answers by ending what it started), then, 10 s later, made to (SIGKILL)."""
+    for merkki in (signal.SIGTERM, signal.SIGKILL):
+        loppu = time.monotonic() + 10
+        try:
+            os.killpg(p.pid, merkki)
+            while time.monotonic() < loppu:
+                p.poll()
+                os.killpg(p.pid, 0)  # ProcessLookupError once none is left
+                time.sleep(0.1)
+        except ProcessLookupError:
+            return
+
+
+class Koe:
+    """A test's way to give up and to tell why: its name before each line, the checks failed
+    so far (`virheet`), and `selvitys`, once set, called to print what helps to see why (the
+    X windows, the program's output)."""
+
+    def __init__(self, nimi):
+        self.nimi = nimi
+        self.virheet = []
+        self.selvitys = None
+
+    def kuole(self, viesti):
+        print("%s: %s" % (self.nimi, viesti), file=sys.stderr)
+        for v in self.virheet:
+            print("  and earlier: " + v, file=sys.stderr)
+        if self.selvitys is not None:
+            try:
+                self.selvitys()
+            except Exception as e:
+                print("(no more could be told: %s)" % e, file=sys.stderr)
+        sys.exit(1)
+
+    def odota(self, ehto, kuvaus, aika=30.0, vali=0.2):
+        """`odota`, giving up the test (SystemExit) when it times out."""
+        try:
+            return odota(ehto, kuvaus, aika, vali)
+        except Kuoli as e:
+            self.kuole(str(e))
+
+    def tarkista(self, ehto, viesti):
+        """A check that fails the test at its end, the test going on meanwhile."""
+        if not ehto:
+            self.virheet.append(viesti)
+        return ehto
+
+    def ulkona(self, muuttuja, skripti, kaytto, argumentteja, aika, lisaa=(), oma_verkko=False):
+        """Outside the private session bus (`muuttuja` not set): the arguments counted (one of
+        the counts `argumentteja`, else `kaytto` told), the tools asked for (and `lisaa`), then
+        the script run again inside (`istunnossa`) and its status the exit status."""
+        if os.environ.get(muuttuja) == "1":
+            return
+        if len(sys.argv) - 1 not in argumentteja:
+            self.kuole("usage: %s %s" % (os.path.basename(skripti), kaytto))
+        for puuttuva in puuttuvat(lisaa):
+            self.kuole("%s is not installed (scripts/deps installs it)" % puuttuva)
+        sys.exit(istunnossa(muuttuja, skripti, sys.argv[1:], aika, oma_verkko))
+
+    def valmis(self, lopuksi=None, lisa=""):
+        """The end: the failed checks listed (then `lopuksi` called) and exit 1, or said that
+        every check holds."""
+        if self.virheet:
+            print("%s: FAILED" % self.nimi, file=sys.stderr)
+            for v in self.virheet:
+                print("  " + v, file=sys.stderr)
+            if lopuksi is not None:
+                lopuksi()
+            sys.exit(1)
+        print("%s: every check holds%s" % (self.nimi, lisa))
+
+
+def xdotool(*args):
+    """xdotool with the arguments; what it printed."""
+    return subprocess.run(["xdotool", *args], check=True, timeout=10, capture_output=True,
+                          text=True).stdout
+
+
+def nakyva_ikkuna(pid, nimi="Ruvelo"):
+    """The X window of the process `pid` titled `nimi`, once it is mapped and viewable."""
+    haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(pid), "--name",
+                           "^%s$" % nimi], capture_output=True, text=True, timeout=10)
+    for win in haku.stdout.split():
+        tiedot = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True,
+                                timeout=10)
+        if "Map State: IsViewable" in tiedot.stdout:
+            return win
+    return None
+
+
+def aktivoi(pid, aika=60, nimi="Ruvelo"):
+    """The window `nimi` of the process `pid` raised with the keyboard focus, waited for up to
+    `aika` seconds; its X id."""
+    win = odota(lambda: nakyva_ikkuna(pid, nimi), "the main window on X", aika=aika)
+    xdotool("windowactivate", "--sync", win)
+    return win
+
+
+def tulosta_loki(p):
+    """The output of the program started as `p` (Tyopoyta.ohjelma), if it wrote any."""
+    with open(p.loki) as f:
+        sisalto = f.read().strip()
+    if sisalto:
+        print("the program's output:\n" + sisalto, file=sys.stderr)
+
+
+def kerro_tilanne(p):
+    """The X windows with a name, whether the program runs, and its output."""
+    puu = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True,
+                         timeout=10)
+    rivit = [r.strip() for r in puu.stdout.splitlines() if '"' in r]
+    print("X windows with a name:\n  " + "\n  ".join(rivit[:40]), file=sys.stderr)
+    print("the program %s" % ("runs" if p.poll() is None else "ended with %s" % p.returncode),
+          file=sys.stderr)
+    tulosta_loki(p)
 
 
 class Tyopoyta:
@@ -84,6 +218,11 @@ class Tyopoyta:
         os.environ["XDG_RUNTIME_DIR"] = self.tyo
         os.environ["HOME"] = self.tyo
         self.prosessit = []
+        # Ended from outside (a test's time out): what it started ends too.
+        signal.signal(signal.SIGTERM, lambda nro, _: (self.siivoa(), sys.exit(128 + nro)))
+        if os.environ.get(AIKA):
+            # Still running near its time out: where it waits, told.
+            faulthandler.dump_traceback_later(float(os.environ[AIKA]))
 
     def kaynnista(self, komento, **kw):
         p = subprocess.Popen(komento, stdout=kw.pop("stdout", subprocess.DEVNULL),
@@ -143,14 +282,15 @@ class Tyopoyta:
 
         odota(vaylan_osoite, "the accessibility bus")
 
-    def ohjelma(self, komento, loki):
+    def ohjelma(self, komento, loki, lisaa=None):
         """The program in Finnish with its AT-SPI bridge on, its output in the work folder's
-        file `loki`."""
+        file `loki`; `lisaa` (a dict) put in its environment last (a scale of its own)."""
         ymparisto = dict(os.environ)
         ymparisto.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                           "LANG": "fi_FI.UTF-8", "LC_ALL": "fi_FI.UTF-8", "LANGUAGE": "fi",
                           "QT_ACCESSIBILITY": "1"})
         ymparisto.pop("QT_SCALE_FACTOR", None)
+        ymparisto.update(lisaa or {})
         tiedosto = open(os.path.join(self.tyo, loki), "w")
         p = self.kaynnista(komento, env=ymparisto, stdout=tiedosto, stderr=subprocess.STDOUT,
                            cwd=self.tyo)

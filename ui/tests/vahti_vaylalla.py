@@ -21,7 +21,6 @@
 # Exits with 0 when every check holds, 1 with the failed checks listed.
 import json
 import os
-import signal
 import socket
 import subprocess
 import sys
@@ -30,7 +29,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import tyopoyta  # noqa: E402
-from tyopoyta import Kuoli  # noqa: E402
+from tyopoyta import Kuoli, xdotool  # noqa: E402
 
 SISALLA = "RUVELO_VAHTI_SISALLA"
 HYPPY = 40       # s: from here on the satellite's position is 0,5 M farther east
@@ -42,41 +41,15 @@ RAAHAUS, RAAHAUSKESTO, RAAHAUSAIKA = 20, 100, 60 + 30        # s: event, sent, g
 VIRHEELLINEN, VIRHEKESTO, VIRHEAIKA = 20, 8, 10 + 15        # s: event, its length, goal + margin
 RAAHAUSTEKSTI = "Satelliittipaikan mukaan virta on suurinta sallittua voimakkaampi"
 VIRHETEKSTI = "Satelliittipaikka ei kelpaa"
-selvitys = None
+koe = tyopoyta.Koe("vahti_vaylalla")
+kuole, odota, tarkista, virheet = koe.kuole, koe.odota, koe.tarkista, koe.virheet
 
-
-def kuole(viesti):
-    print("vahti_vaylalla: " + viesti, file=sys.stderr)
-    for v in globals().get("virheet", []):
-        print("  and earlier: " + v, file=sys.stderr)
-    if selvitys is not None:
-        try:
-            selvitys()
-        except Exception as e:
-            print("(no more could be told: %s)" % e, file=sys.stderr)
-    sys.exit(1)
-
-
-def odota(ehto, kuvaus, aika=30.0, vali=0.2):
-    """Retries `ehto` until it gives a true value or `aika` seconds have passed."""
-    try:
-        return tyopoyta.odota(ehto, kuvaus, aika, vali)
-    except Kuoli as e:
-        kuole(str(e))
-
-
-if os.environ.get(SISALLA) != "1":
-    if len(sys.argv) != 3:
-        kuole("usage: vahti_vaylalla.py <ruvelo program> <scenario simulator>")
-    for puuttuva in tyopoyta.puuttuvat():
-        kuole("%s is not installed (scripts/deps installs it)" % puuttuva)
-    sys.exit(tyopoyta.istunnossa(SISALLA, __file__, sys.argv[1:], 240))
+koe.ulkona(SISALLA, __file__, "<ruvelo program> <scenario simulator>", (2,), 240)
 
 ohjelma = os.path.abspath(sys.argv[1])
 simulaattori = os.path.abspath(sys.argv[2])
 poyta = tyopoyta.Tyopoyta("ruvelo-vahti-")
 tyo = poyta.tyo
-signal.signal(signal.SIGTERM, lambda nro, _: (poyta.siivoa(), sys.exit(128 + nro)))
 
 
 try:
@@ -118,10 +91,7 @@ try:
 
     portti = vapaa_portti()
 
-    try:
-        poyta.nosta()
-    except Kuoli as e:
-        kuole(str(e))
+    poyta.nosta()
     ruvelo = poyta.ohjelma([ohjelma, "--nmea", "udp:%d" % portti], "ruvelo.log")
     lokipolku = ruvelo.loki
 
@@ -152,77 +122,28 @@ try:
                 print("the output in %s:\n%s" % (os.path.basename(polku), sisalto),
                       file=sys.stderr)
 
-    selvitys = kerro_tilanne
+    koe.selvitys = kerro_tilanne
 
-    import gi  # noqa: E402  (the bus must be up before libatspi connects)
-    gi.require_version("Atspi", "2.0")
-    import pyatspi  # noqa: E402
-    from gi.repository import GLib  # noqa: E402
-
-    virheet = []
-
-    def tarkista(ehto, viesti):
-        if not ehto:
-            virheet.append(viesti)
+    import vayla  # noqa: E402  (the bus must be up before libatspi connects)
+    from vayla import lapset, napsauta, solut, teksti  # noqa: E402
+    from vayla import pyatspi  # noqa: E402
 
     def sovellus(p=None):
-        p = ruvelo if p is None else p
-        if p.poll() is not None:
-            kuole("the program %s ended with %s" % (os.path.basename(p.loki), p.returncode))
-        tyopoyta_ = pyatspi.Registry.getDesktop(0)
-        for i in range(tyopoyta_.childCount):
-            a = tyopoyta_.getChildAtIndex(i)
-            if a is not None and a.name == "ruvelo" and a.get_process_id() == p.pid:
-                return a
-        return None
+        return vayla.sovellus(ruvelo if p is None else p)
 
-    def lapset(a):
-        for i in range(a.childCount):
-            c = a.getChildAtIndex(i)
-            if c is not None:
-                yield c
+    # The lists of the watch are not entered: their cells are read through `solut`.
+    LEHDET = ("table", "tree table", "tree")
 
-    def kaikki(a, syvyys=0):
-        yield a
-        if syvyys < 12 and a.getRoleName() not in ("table", "tree table", "tree"):
-            for c in lapset(a):
-                yield from kaikki(c, syvyys + 1)
+    def kaikki(a):
+        return vayla.kaikki(a, lehdet=LEHDET)
 
     def ikkuna(p=None):
-        a = sovellus(p)
-        for c in (lapset(a) if a is not None else ()):
-            if c.getRoleName() == "frame" and c.name == "Ruvelo":
-                return c
-        return None
+        return vayla.ikkuna(ruvelo if p is None else p)
 
     paa = odota(ikkuna, "the main window on the accessibility bus")
 
     def nimella(nimi, juuri=None):
-        for a in kaikki(paa if juuri is None else juuri):
-            if a.name == nimi and a.getState().contains(pyatspi.STATE_SHOWING):
-                return a
-        return None
-
-    def solut(lista):
-        """The texts of a list's cells, row by row."""
-        tulos = []
-
-        def kay(a, syvyys):
-            for c in lapset(a):
-                if c.getRoleName() == "table cell":
-                    tulos.append(teksti(c) or c.name)
-                if syvyys < 4:
-                    kay(c, syvyys + 1)
-        if lista is not None:
-            kay(lista, 0)
-        return tulos
-
-    def teksti(a):
-        try:
-            t = a.queryText()
-        except NotImplementedError:
-            return None
-        return t.getText(0, t.characterCount)
+        return vayla.nimella(paa if juuri is None else juuri, nimi, lehdet=LEHDET)
 
     vahti = odota(lambda: nimella("Satelliittivahti"), "the satellite watch's panel on the bus")
     KAISTA, KUITTAA, OTA, LISTA = ("Satelliittivahdin hälytys", "Kuittaa",
@@ -271,43 +192,14 @@ try:
             elif len(o.muut) < 5:
                 o.muut.append("%.1f s: %s" % (t, luettu))
 
-    def xdotool(*args):
-        subprocess.run(["xdotool", *args], check=True, timeout=10,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
     def aktivoi():
-        def nakyva():
-            haku = subprocess.run(["xdotool", "search", "--all", "--pid", str(ruvelo.pid),
-                                   "--name", "^Ruvelo$"], capture_output=True, text=True,
-                                  timeout=10)
-            for win in haku.stdout.split():
-                if "IsViewable" in subprocess.run(["xwininfo", "-id", win], capture_output=True,
-                                                  text=True, timeout=10).stdout:
-                    return win
-            return None
-        xdotool("windowactivate", "--sync", odota(nakyva, "the main window on X", aika=60))
+        tyopoyta.aktivoi(ruvelo.pid, aika=60)
 
-    ilmoitukset = []
-
-    def kuule(e):
-        try:
-            if e.detail1 == 1 and e.source.getRoleName() == "notification":
-                ilmoitukset.append(e.source.name)
-        except Exception:
-            pass
-
-    pyatspi.Registry.registerEventListener(kuule, "object:state-changed:showing")
+    kuulija = vayla.Kuulija()
+    ilmoitukset = kuulija.lauseet
 
     def kuultu(alku, aika=10.0):
-        loppu = time.monotonic() + aika
-        while time.monotonic() < loppu:
-            while GLib.MainContext.default().iteration(False):
-                pass
-            if any(i.startswith(alku) for i in ilmoitukset):
-                return True
-            seuraa()
-            time.sleep(0.05)
-        return False
+        return kuulija.kuultu(alku, aika, samalla=seuraa)
 
     # The sentences to 127.0.0.1 at the pace they were sailed, from a thread of their own.
     alku = time.monotonic()
@@ -326,29 +218,30 @@ try:
         """Waits for `ehto`, hearing the announcements meanwhile."""
         loppu = time.monotonic() + aika
         while time.monotonic() < loppu:
-            while GLib.MainContext.default().iteration(False):
-                pass
+            kuulija.kierra()
             try:
                 if ehto():
                     return True
+            except Kuoli:
+                raise
             except Exception:
                 pass
             seuraa()
             time.sleep(0.05)
-        kuole("timed out waiting for %s (heard %r)" % (kuvaus, ilmoitukset))
+        kuole("timed out waiting for %s (heard %r)" % (kuvaus, ilmoitukset()))
 
     # The departure by keyboard while the data comes: the watch's reference.
     aktivoi()
     odota(lambda: nimella("Lähtöpaikan latitudi, asteet").getState().contains(
         pyatspi.STATE_FOCUSED), "the focus on the first field", aika=10)
     tarkista(kuultu("Instrumenttien data ajan tasalla.", 15),
-             "the data coming was not announced (heard %r)" % ilmoitukset)
+             "the data coming was not announced (heard %r)" % ilmoitukset())
     for merkit in ("59", "500", "N", "024", "500", "E"):
         xdotool("type", "--delay", "50", merkit)
         xdotool("key", "Tab")
     xdotool("key", "Return")
     tarkista(kuultu("Lähtöpaikka hyväksytty: "),
-             "accepting the departure announced nothing (heard %r)" % ilmoitukset)
+             "accepting the departure announced nothing (heard %r)" % ilmoitukset())
 
     lahettaen(lambda: (teksti(nimella(KAISTA, vahti)) or "").startswith("HÄLYTYS: "),
               "the alarm in the strip", HYPPY + 20)
@@ -357,7 +250,7 @@ try:
     tarkista("Satelliittipaikka hyppäsi" in kaista, "the strip reads %r" % kaista)
     tarkista(nahty >= HYPPY, "the alarm came at %.1f s, before the jump" % nahty)
     tarkista(kuultu("Hälytys: Satelliittipaikka hyppäsi"),
-             "the alarm was not announced (heard %r)" % ilmoitukset)
+             "the alarm was not announced (heard %r)" % ilmoitukset())
     # The departure, accepted while the data came, is what the satellite is compared with.
     arvio = teksti(nimella("Virta ja ero merkinnästä", vahti)) or ""
     tarkista(" M merkinnästä (epävarmuus " in arvio, "the comparison with the DR reads %r" % arvio)
@@ -373,9 +266,7 @@ try:
     ota = nimella(OTA, vahti)
     lahettaen(lambda: ota.getState().contains(pyatspi.STATE_ENABLED),
               "%r enabled once the running leg can be entered" % OTA, KESTO - nahty)
-    x, y, w, h = ota.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    xdotool("mousemove", "--sync", str(x + w // 2), str(y + h // 2))
-    xdotool("click", "1")
+    napsauta(ota)
 
     def kysymys():
         for c in lapset(sovellus()):
@@ -404,7 +295,7 @@ try:
     xdotool("key", "F9")
     lahettaen(lambda: (teksti(nimella(KAISTA, vahti)) or "").startswith("HÄLYTYS (kuitattu): "),
               "the strip acknowledged after F9", 10)
-    tarkista(kuultu("Hälytykset kuitattu."), "F9 was not announced (heard %r)" % ilmoitukset)
+    tarkista(kuultu("Hälytykset kuitattu."), "F9 was not announced (heard %r)" % ilmoitukset())
     rivit = solut(nimella(LISTA, vahti))
     tarkista("kuitattu" in rivit, "after F9 the list reads %r" % rivit)
     tarkista(not nimella(KUITTAA, vahti).getState().contains(pyatspi.STATE_ENABLED),
@@ -426,12 +317,8 @@ try:
         print("vahti_vaylalla: the %s alarm in the strip %.1f s after the event"
               % (o.nimi, o.nahty - o.alku))
 
-    if virheet:
-        print("vahti_vaylalla: FAILED", file=sys.stderr)
-        for v in virheet:
-            print("  " + v, file=sys.stderr)
-        kerro_tilanne()
-        sys.exit(1)
-    print("vahti_vaylalla: every check holds (the alarm came %.1f s after the first data)" % nahty)
+    koe.valmis(kerro_tilanne, " (the alarm came %.1f s after the first data)" % nahty)
+except Kuoli as e:
+    kuole(str(e))
 finally:
     poyta.siivoa()
