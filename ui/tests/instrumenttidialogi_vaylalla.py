@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # The instruments dialog at the real program, worked by keyboard and read through the real
-# accessibility bus: the program runs on a private X server (Xvfb, 1280 × 1024) with a window
-# manager (openbox), a private session bus and the AT-SPI registry; keys are pressed with
-# xdotool and the windows read back with libatspi (pyatspi) as a screen reader reads them.
+# accessibility bus: the program runs on a private X server (Xvfb, 1280 × 1024; 2560 × 1600
+# at the scale 2) with a window manager (openbox), a private session bus and the AT-SPI
+# registry; keys are pressed with xdotool and the windows read back with libatspi (pyatspi)
+# as a screen reader reads them.
 # The menu "Ohjelma" opened from the keyboard, "Instrumentit…" picked by its letter; every
 # control of the dialog, on every kind's page, has a Finnish accessible name of its own; UDP
 # on a free port of this machine is chosen and opened by keys, the dialog tells the source
@@ -38,8 +39,12 @@ tyo = poyta.tyo
 os.environ["XDG_CONFIG_HOME"] = os.path.join(tyo, "asetukset")
 
 try:
-    poyta.nosta("1280x1024x24")
-    # QT_SCALE_FACTOR in the environment is passed on to the program.
+    # QT_SCALE_FACTOR in the environment is passed on to the program. The screen is one a
+    # navigator has at that scale: 1280 × 1024 at 1, a 2560 × 1600 panel at 2 (1280 × 800 of
+    # the program's own pixels).
+    kerroin = float(os.environ.get("QT_SCALE_FACTOR", "1"))
+    leveys, korkeus = (1280, 1024) if kerroin < 1.5 else (2560, 1600)
+    poyta.nosta("%dx%dx24" % (leveys, korkeus))
     skaala = {"QT_SCALE_FACTOR": os.environ["QT_SCALE_FACTOR"]} \
         if "QT_SCALE_FACTOR" in os.environ else None
     ruvelo = poyta.ohjelma([ohjelma], "ruvelo.log", skaala)
@@ -152,6 +157,25 @@ try:
         odota(hdt_vastaanotettu, "the HDT sentence counted in the dialog", aika=10)
     except SystemExit:
         virheet.append("the counters did not show the sentence sent")
+
+    # The dialog wholly on the screen, and painted: its frame in the X server's own pixels,
+    # and more than a handful of colours inside it (a window left unpainted is one colour).
+    ikkunat = xdotool("search", "--all", "--pid", str(ruvelo.pid), "--name",
+                      "^Instrumentit$").split()
+    tarkista(ikkunat, "no X window titled Instrumentit")
+    if ikkunat:
+        g = dict(rivi.strip().split("=", 1) for rivi in
+                 xdotool("getwindowgeometry", "--shell", ikkunat[-1]).splitlines() if "=" in rivi)
+        x, y, w, h = (int(g[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+        tarkista(x >= 0 and y >= 0 and x + w <= leveys and y + h <= korkeus,
+                 "the dialog at %d,%d size %d × %d is not wholly on the %d × %d screen"
+                 % (x, y, w, h, leveys, korkeus))
+        _, _, rivit = poyta.ruutu()
+        varit = set()
+        for r in rivit[max(y, 0):min(y + h, korkeus):8]:
+            for i in range(max(x, 0) * 3, min(x + w, leveys) * 3, 24):
+                varit.add(r[i:i + 3])
+        tarkista(len(varit) > 5, "the dialog is not painted: %d colours in it" % len(varit))
 
     if kuva:
         poyta.kuvaa(kuva)
