@@ -577,7 +577,9 @@ Satelliittivahti::Tila Satelliittivahti::tila(double t) const {
   } else if (tuore && nopeusero_) {
     s.virranNopeus = *nopeusero_;
   }
-  if (paikka_ && dr_ && !drKadonnut_) {
+  // While the DR waits at its reference for the water track (none yet, or a log that gives
+  // only its distance), it is not compared.
+  if (paikka_ && dr_ && !drKadonnut_ && !drOdottaa_) {
     const double ero = std::hypot(paikka_->x - dr_->x, paikka_->y - dr_->y, paikka_->z - dr_->z);
     const double aika = std::max(0.0, paikkaT_ - drAlkuT_) / 3600;
     // The DR's uncertainty: the log's error and the heading's σ on the distance run, the

@@ -71,6 +71,8 @@ struct Laiva {
   double lati = 60, longi = 24, suunta = 45, nopeus = 6;
   double virranSuunta = 135, virranNopeus = 0.5;
   double kaanto = 0;  // rate of turn, degrees a second to starboard
+  bool vainLoki = false;  // the log gives only its distance (VLW, 0,01 M), no speed
+  double loki = 100;      // the log's total distance (M)
   std::function<void(double, Raportti&)> muuta = [](double, Raportti&) {};
 };
 
@@ -96,7 +98,11 @@ void Purjehdi(Satelliittivahti& vahti, Laiva& laiva, double t0, double t1, Ajo& 
       std::snprintf(b, sizeof b, "HEHDT,%.2f,T", laiva.suunta);
       lue(t, b);
     }
-    std::snprintf(b, sizeof b, "VWVHW,,T,,M,%.2f,N,,K", laiva.nopeus);
+    if (laiva.vainLoki)
+      std::snprintf(b, sizeof b, "VWVLW,%.2f,N,%.2f,N", std::floor(laiva.loki * 100) / 100,
+                    std::floor(std::fmod(laiva.loki, 10.0) * 100) / 100);
+    else
+      std::snprintf(b, sizeof b, "VWVHW,,T,,M,%.2f,N,,K", laiva.nopeus);
     lue(t + 0.1, b);
     if (!r.vaiti) {
       double plati = laiva.lati, plongi = laiva.longi;
@@ -131,6 +137,7 @@ void Purjehdi(Satelliittivahti& vahti, Laiva& laiva, double t0, double t1, Ajo& 
     ajo.tilat.push_back(vahti.tila(t + 0.5));
     // The ship moves one second: through the water, then with the current.
     laiva.suunta = Askel(laiva.lati, laiva.longi, laiva.suunta, laiva.nopeus / 3600);
+    laiva.loki += laiva.nopeus / 3600;
     laiva.suunta = std::fmod(laiva.suunta + laiva.kaanto + 360, 360.0);
     Askel(laiva.lati, laiva.longi, laiva.virranSuunta, laiva.virranNopeus / 3600);
     if (joka) joka(t);
@@ -449,6 +456,35 @@ TEST(Vahti, ReferenceBeforeAnyDataWaitsForTheWaterTrack) {
   EXPECT_NEAR(*ajo.tilat.back().ero, 0.5 * 600 / 3600, 0.01);
   EXPECT_FALSE(ajo.tilat.back().vainNopeudet);
   EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
+}
+
+// A log that gives only its distance (VLW) and no speed: the watch has no water track, so
+// its DR waits at the reference and is not compared with the satellite position (the
+// distance between them is no drift), the other alarms keep watching: clean sailing with a
+// change of speed and a turn raises nothing, a jump is still raised.
+TEST(Vahti, LogDistanceOnly) {
+  for (const bool hyppy : {false, true}) {
+    Satelliittivahti vahti;
+    Laiva laiva;
+    laiva.vainLoki = true;
+    if (hyppy) laiva.muuta = [](double t, Raportti& r) { r.ita = t >= 1800 ? 0.5 : 0; };
+    Ajo ajo;
+    vahti.Havainto(0, laiva.lati, laiva.longi);
+    Purjehdi(vahti, laiva, 0, 3600, ajo, [&laiva](double t) {
+      if (t == 1200) laiva.nopeus = 8.5;
+      laiva.kaanto = t >= 2400 && t < 2400 + 90 / 3.0 ? 3 : 0;
+      if (t == 3000) laiva.nopeus = 4.5;
+    });
+    EXPECT_FALSE(ajo.tilat.back().ero);
+    if (!hyppy) {
+      EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
+    } else {
+      const auto nosto = Nostettu(ajo, Halytyslaji::kHyppy);
+      ASSERT_TRUE(nosto) << Nimet(ajo);
+      EXPECT_LE(*nosto - 1800, 1);
+      for (const auto& x : ajo.tapahtumat) EXPECT_EQ(x.laji, Halytyslaji::kHyppy) << Nimet(ajo);
+    }
+  }
 }
 
 }  // namespace
