@@ -315,7 +315,9 @@ void Satelliittivahti::Virta(double t, std::vector<Halytystapahtuma>& tapahtumat
     const double ero =
         s.maavauhti >= 0 && s.vauhti >= 0 ? std::fabs(maa - vesi) : std::max(0.0, netto - vesi);
     if (Aarellinen(ero) && Aarellinen(netto)) {
-      nopeusero_ = ero;
+      // Shown only against a speed through the water: without a log the speed over the
+      // ground alone would read as a current.
+      if (s.vauhti >= 0) nopeusero_ = ero;
       virtaT_ = t;
       const double yli = std::max(ero, netto - vesi);
       ehto = s.vauhti >= 0 ? yli > a_.maksimivirta : netto > a_.maksiminopeus + a_.maksimivirta;

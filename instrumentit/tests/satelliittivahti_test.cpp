@@ -460,7 +460,7 @@ TEST(Vahti, ReferenceBeforeAnyDataWaitsForTheWaterTrack) {
 
 // A log that gives only its distance (VLW) and no speed: the watch has no water track, so
 // its DR waits at the reference and is not compared with the satellite position (the
-// distance between them is no drift), the other alarms keep watching: clean sailing with a
+// distance between them is no drift), no current is shown, the other alarms keep watching: clean sailing with a
 // change of speed and a turn raises nothing, a jump is still raised.
 TEST(Vahti, LogDistanceOnly) {
   for (const bool hyppy : {false, true}) {
@@ -476,6 +476,7 @@ TEST(Vahti, LogDistanceOnly) {
       if (t == 3000) laiva.nopeus = 4.5;
     });
     EXPECT_FALSE(ajo.tilat.back().ero);
+    EXPECT_FALSE(ajo.tilat.back().virranNopeus);  // no speed over the ground shown as a current
     if (!hyppy) {
       EXPECT_TRUE(ajo.tapahtumat.empty()) << Nimet(ajo);
     } else {
